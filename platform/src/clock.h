@@ -1,0 +1,43 @@
+// Real or virtual time behind one interface. Every clock reading and pause of
+// the platform goes through it.
+#pragma once
+
+#include <cstdint>
+
+namespace vgalab {
+
+enum class ClockKind { real, virtual_time };
+
+class TimeSource {
+public:
+    TimeSource(ClockKind kind, std::int64_t epoch);
+
+    ClockKind kind() const { return m_kind; }
+
+    // Nanoseconds since program start. Under the virtual clock each reading
+    // advances time by `virtual_quantum_ns`, so busy-waits end.
+    std::int64_t now_ns();
+    // Calendar seconds (time()).
+    std::int64_t calendar_seconds();
+    // Clock ticks since program start: 1573040 a day.
+    std::int32_t ticks();
+
+    // Under the virtual clock: moves time forward at once. Under the real clock
+    // this does nothing; the caller sleeps.
+    void advance(std::int64_t ns);
+
+    static constexpr std::int64_t virtual_quantum_ns = 10'000;  // 10 microseconds
+    static constexpr std::int64_t default_epoch = 1'000'000'000;
+
+private:
+    ClockKind m_kind;
+    std::int64_t m_epoch;
+    std::int64_t m_start_real_ns;   // steady clock at program start
+    std::int64_t m_start_calendar;  // calendar seconds at program start (real clock)
+    std::int64_t m_virtual_ns = 0;
+};
+
+// Ticks for a number of nanoseconds since start: floor(ns * 1573040 / 86400e9).
+std::int32_t ticks_for_ns(std::int64_t ns);
+
+}  // namespace vgalab

@@ -1,0 +1,28 @@
+// Leaves the terminal as it was found, on every way out: normal end, exit(),
+// Ctrl+C, SIGTERM, SIGHUP and crash signals. Async-signal-safe where it runs
+// from a handler.
+#pragma once
+
+#include <termios.h>
+
+namespace vgalab::terminal_guard {
+
+// Installs the handlers and the exit hook (idempotent). Saves the modes of the
+// terminal on standard input, if it is one, as the modes to restore.
+void install();
+
+// The modes saved at start, or nullptr when standard input is not a terminal.
+const termios* saved_modes();
+
+// Bytes to write to standard output when the program ends (leave the alternate
+// screen, show the cursor, reset colours). At most 127 bytes; nullptr clears.
+void set_exit_sequence(const char* sequence);
+
+// Puts the terminal back now: writes the exit sequence, restores the saved modes.
+void restore();
+
+// Registers a function run (once) before restoring on abnormal ends, e.g. to
+// close a window. Must be async-signal-tolerant.
+void set_abnormal_end_hook(void (*hook)());
+
+}  // namespace vgalab::terminal_guard

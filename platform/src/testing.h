@@ -1,0 +1,45 @@
+// In-process test support: gives a test a fresh platform (virtual clock, headless
+// screen, scripted standard input, captured console output and trace) so that a
+// program's classes can be driven without starting the program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "clock.h"
+#include "display.h"
+#include "surface.h"
+
+namespace vgalab::testing {
+
+struct Setup {
+    ClockKind clock = ClockKind::virtual_time;
+    std::int64_t epoch = TimeSource::default_epoch;
+    DisplayKind display = DisplayKind::headless;
+    std::string input;        // the bytes standard input delivers, then end of input
+    bool mirror_stdout = true;  // console text also counted in output() while graphics is open
+};
+
+// Replaces the process-wide platform state with a fresh one: time 0, generator
+// state 1, graphics closed, key queue empty, console output and trace captured
+// in memory instead of going to standard output and VGALAB_TRACE.
+void reset(const Setup& setup = {});
+
+// Console text written since reset (what standard output would have shown).
+std::string output();
+void clear_output();
+
+// Trace lines since reset, without their line ends.
+std::vector<std::string> trace();
+void clear_trace();
+
+// The graphics surface (valid whether or not graphics is open).
+Surface& surface();
+
+// Nanoseconds of program time since reset.
+std::int64_t now_ns();
+// Moves the virtual clock on without a reading (to stand at a known time).
+void advance_ns(std::int64_t ns);
+
+}  // namespace vgalab::testing
