@@ -1,0 +1,126 @@
+// ringclock run as a user would, with the key piped in at time 0. The birth
+// seconds then depend on where the tick boundaries fall, so the expected alarms
+// are derived from the birth seconds the program printed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testkit.h"
+
+namespace {
+
+struct Alarm {
+    int now, count, start, interval, lifetime;
+};
+
+struct Kind {
+    int interval, lifetime;
+};
+
+const std::vector<Kind> kinds = {{2, 10}, {6, 20}, {5, 15}};  // in order of birth
+
+}  // namespace
+
+TEST(RingclockRun, AlarmsFollowFromTheBirthSecondsAndTheRunEnds)
+{
+    // "y" is typed while the objects run: it ends the final wait.
+    const testkit::Run run = testkit::run("ringclock", {.input = "xy", .env = {}});
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+
+    const std::vector<std::string> lines = testkit::split_lines(run.out);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.front(), "press any key to start");
+    EXPECT_EQ(lines[1], "start");
+    EXPECT_EQ(lines.back(), "end process normal   press any key");
+
+    std::vector<Alarm> alarms;
+    for (std::size_t i = 2; i + 1 < lines.size(); ++i) {
+        Alarm a{};
+        int used = 0;
+        const int got = std::sscanf(lines[i].c_str(),
+                                    "\aTime : %d  Alarm count = %d  Object start at : %d  interval %d  lifetime %d  %n",
+                                    &a.now, &a.count, &a.start, &a.interval, &a.lifetime, &used);
+        ASSERT_EQ(got, 5) << "line " << i << ": " << lines[i];
+        EXPECT_EQ(static_cast<std::size_t>(used), lines[i].size()) << "line " << i << ": " << lines[i];
+        alarms.push_back(a);
+    }
+
+    // Birth seconds, as printed by each kind of object.
+    std::vector<int> born(kinds.size(), -1);
+    for (const Alarm& a : alarms) {
+        bool known = false;
+        for (std::size_t n = 0; n < kinds.size(); ++n) {
+            if (a.interval == kinds[n].interval && a.lifetime == kinds[n].lifetime) {
+                known = true;
+                if (born[n] < 0) born[n] = a.start;
+                EXPECT_EQ(a.start, born[n]) << "one object, two birth seconds";
+            }
+        }
+        EXPECT_TRUE(known) << "interval " << a.interval << " lifetime " << a.lifetime;
+    }
+    for (int b : born) ASSERT_GE(b, 0) << "an object never rang";
+    // One second's delay, then two: the seconds move on by 0 or 1, then by 1 or 2.
+    EXPECT_GE(born[1] - born[0], 0);
+    EXPECT_LE(born[1] - born[0], 1);
+    EXPECT_GE(born[2] - born[1], 1);
+    EXPECT_LE(born[2] - born[1], 2);
+    const int loop_start = born[2];
+
+    // Each object rings in every second after its birth second (from the start
+    // of the loop) that is a multiple of its interval, up to its death second,
+    // and may ring in its death second too.
+    for (std::size_t n = 0; n < kinds.size(); ++n) {
+        std::vector<int> expected, seen;
+        const int death = born[n] + kinds[n].lifetime;
+        for (int s = std::max(born[n] + 1, loop_start); s < death; ++s) {
+            if ((s - born[n]) % kinds[n].interval == 0) expected.push_back(s);
+        }
+        for (const Alarm& a : alarms) {
+            if (a.interval == kinds[n].interval) seen.push_back(a.now);
+        }
+        if (kinds[n].lifetime % kinds[n].interval == 0 && !seen.empty() && seen.back() == death) {
+            expected.push_back(death);
+        }
+        EXPECT_EQ(seen, expected) << "object " << n + 1 << " born in second " << born[n];
+    }
+
+    // Seconds never go back, and the count is the number of objects whose
+    // lifetime is not over (either way in a death second).
+    int last = 0;
+    for (const Alarm& a : alarms) {
+        EXPECT_GE(a.now, last);
+        last = a.now;
+        int surely_alive = 0, maybe_alive = 0;
+        for (std::size_t n = 0; n < kinds.size(); ++n) {
+            const int death = born[n] + kinds[n].lifetime;
+            surely_alive += death > a.now;
+            maybe_alive += death >= a.now;
+        }
+        EXPECT_GE(a.count, surely_alive) << "at second " << a.now;
+        EXPECT_LE(a.count, maybe_alive) << "at second " << a.now;
+    }
+    // The last alarm belongs to the longest-lived object, whose death empties the ring.
+    ASSERT_FALSE(alarms.empty());
+    EXPECT_EQ(alarms.back().now, born[1] + 18);
+    EXPECT_EQ(alarms.back().count, 1);
+
+    const std::vector<std::string> expected_trace = {"getch 120", "delay 1000", "delay 2000", "getch 121"};
+    EXPECT_EQ(run.trace(), expected_trace);
+}
+
+TEST(RingclockRun, EndOfInputEndsBothWaits)
+{
+    const testkit::Run run = testkit::run("ringclock", {.input = "", .env = {}});
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(testkit::split_lines(run.out).back(), "end process normal   press any key");
+    const std::vector<std::string> expected_trace = {"getch -1", "delay 1000", "delay 2000", "getch -1"};
+    EXPECT_EQ(run.trace(), expected_trace);
+}
