@@ -17,6 +17,8 @@ public:
     // Nanoseconds since program start. Under the virtual clock each reading
     // advances time by `virtual_quantum_ns`, so busy-waits end.
     std::int64_t now_ns();
+    // The same without a reading's advance: for the platform's own bookkeeping.
+    std::int64_t current_ns() const;
     // Calendar seconds (time()).
     std::int64_t calendar_seconds();
     // Clock ticks since program start: 1573040 a day.
@@ -33,7 +35,6 @@ private:
     ClockKind m_kind;
     std::int64_t m_epoch;
     std::int64_t m_start_real_ns;   // steady clock at program start
-    std::int64_t m_start_calendar;  // calendar seconds at program start (real clock)
     std::int64_t m_virtual_ns = 0;
 };
 

@@ -1,0 +1,47 @@
+#include "clock.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace vgalab {
+
+namespace {
+std::int64_t steady_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+std::int32_t ticks_for_ns(std::int64_t ns) {
+    if (ns < 0) return 0;
+    return static_cast<std::int32_t>(static_cast<__int128>(ns) * 1573040 / 86'400'000'000'000LL);
+}
+
+TimeSource::TimeSource(ClockKind kind, std::int64_t epoch)
+    : m_kind(kind),
+      m_epoch(epoch),
+      m_start_real_ns(steady_ns()) {}
+
+std::int64_t TimeSource::now_ns() {
+    if (m_kind == ClockKind::virtual_time) return m_virtual_ns += virtual_quantum_ns;
+    return steady_ns() - m_start_real_ns;
+}
+
+std::int64_t TimeSource::current_ns() const {
+    if (m_kind == ClockKind::virtual_time) return m_virtual_ns;
+    return steady_ns() - m_start_real_ns;
+}
+
+std::int64_t TimeSource::calendar_seconds() {
+    if (m_kind == ClockKind::virtual_time) return m_epoch + now_ns() / 1'000'000'000;
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+std::int32_t TimeSource::ticks() { return ticks_for_ns(now_ns()); }
+
+void TimeSource::advance(std::int64_t ns) {
+    if (m_kind == ClockKind::virtual_time && ns > 0) m_virtual_ns += ns;
+}
+
+}  // namespace vgalab

@@ -1,0 +1,292 @@
+// The console services of the dos:: API: clock, calendar, generator, pauses,
+// keys and the console streams.
+#include "console.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "format.h"
+#include "runtime.h"
+
+namespace dos {
+
+using vgalab::Runtime;
+
+std::int32_t clock() {
+    Runtime& rt = Runtime::get();
+    const std::int32_t ticks = rt.time().ticks();
+    rt.pump();
+    return ticks;
+}
+
+std::int32_t time(std::int32_t* p) {
+    Runtime& rt = Runtime::get();
+    const auto seconds = static_cast<std::int32_t>(rt.time().calendar_seconds());
+    rt.pump();
+    if (p) *p = seconds;
+    return seconds;
+}
+
+void srand(unsigned seed) {
+    Runtime& rt = Runtime::get();
+    rt.rand_state() = seed & 0xFFFFu;
+    rt.trace().call("srand", {static_cast<long long>(seed & 0xFFFFu)});
+}
+
+int rand() {
+    std::uint32_t& state = Runtime::get().rand_state();
+    state = state * 22695477u + 1u;
+    return static_cast<int>((state >> 16) & 0x7FFFu);
+}
+
+void delay(unsigned milliseconds) {
+    Runtime& rt = Runtime::get();
+    rt.trace().call("delay", {static_cast<long long>(milliseconds)});
+    rt.pause(static_cast<std::int64_t>(milliseconds) * 1'000'000);
+}
+
+void sleep(unsigned seconds) {
+    Runtime& rt = Runtime::get();
+    rt.trace().call("sleep", {static_cast<long long>(seconds)});
+    rt.pause(static_cast<std::int64_t>(seconds) * 1'000'000'000);
+}
+
+int getch() {
+    Runtime& rt = Runtime::get();
+    if (rt.graphics_open()) rt.snapshot_now();
+    const int key = rt.next_key();
+    rt.trace().call("getch", {key});
+    return key;
+}
+
+void clrscr() {
+    Runtime& rt = Runtime::get();
+    if (rt.graphics_open()) return;
+    if (rt.stdout_is_terminal()) {
+        static const char sequence[] = "\x1b[H\x1b[2J";
+        rt.write_stdout(sequence, sizeof sequence - 1);
+    }
+}
+
+char* itoa_n(int value, char* buf, std::size_t size, int radix) {
+    return vgalab::format_integer(value, buf, size, radix);
+}
+char* ltoa_n(std::int32_t value, char* buf, std::size_t size, int radix) {
+    return vgalab::format_integer(value, buf, size, radix);
+}
+char* itoa(int value, char* buf, int radix) { return itoa_n(value, buf, 34, radix); }
+char* ltoa(std::int32_t value, char* buf, int radix) { return ltoa_n(value, buf, 34, radix); }
+
+// ---------------------------------------------------------------- output
+
+ostream cout;
+istream cin;
+
+namespace {
+void put(const char* text, std::size_t size) { Runtime::get().console_write(text, size); }
+
+template <typename T>
+ostream& put_integer(ostream& os, T v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    put(buf, static_cast<std::size_t>(r.ptr - buf));
+    return os;
+}
+}  // namespace
+
+ostream& ostream::operator<<(const char* text) {
+    if (text) put(text, std::strlen(text));
+    return *this;
+}
+ostream& ostream::operator<<(char c) {
+    put(&c, 1);
+    return *this;
+}
+ostream& ostream::operator<<(short v) { return put_integer(*this, v); }
+ostream& ostream::operator<<(unsigned short v) { return put_integer(*this, v); }
+ostream& ostream::operator<<(int v) { return put_integer(*this, v); }
+ostream& ostream::operator<<(unsigned v) { return put_integer(*this, v); }
+ostream& ostream::operator<<(long v) { return put_integer(*this, v); }
+ostream& ostream::operator<<(unsigned long v) { return put_integer(*this, v); }
+ostream& ostream::operator<<(long long v) { return put_integer(*this, v); }
+ostream& ostream::operator<<(unsigned long long v) { return put_integer(*this, v); }
+ostream& ostream::operator<<(float v) { return *this << static_cast<double>(v); }
+ostream& ostream::operator<<(double v) {
+    const std::string text = vgalab::format_float(v);
+    put(text.data(), text.size());
+    return *this;
+}
+ostream& ostream::operator<<(ostream& (*manipulator)(ostream&)) { return manipulator(*this); }
+ostream& ostream::write(const char* text, std::size_t size) {
+    put(text, size);
+    return *this;
+}
+ostream& ostream::flush() { return *this; }  // every write goes out at once
+
+ostream& endl(ostream& os) { return os << '\n'; }
+
+// ---------------------------------------------------------------- input
+
+namespace {
+
+// The line being read and where reading stands in it.
+struct LineBuffer {
+    std::string line;
+    std::size_t pos = 0;
+    bool failed = false;
+    bool end = false;
+};
+LineBuffer g_in;
+
+// One line of console input from the keys (window, raw terminal), with its
+// echo and backspace on the screen.
+bool edit_line(Runtime& rt, std::string& line) {
+    line.clear();
+    for (;;) {
+        const int key = rt.next_key();
+        if (key < 0) return !line.empty();
+        if (key == 0) {
+            rt.next_key();  // the scan code of a cursor or function key: not text
+            continue;
+        }
+        if (key == 13 || key == 10) {
+            rt.console_write("\n", 1);
+            line += '\n';
+            return true;
+        }
+        if (key == 8 || key == 127) {
+            if (!line.empty()) {
+                line.pop_back();
+                rt.console_write("\b \b", 3);
+            }
+            continue;
+        }
+        if (key < 32 || key > 126) continue;
+        const char c = static_cast<char>(key);
+        line += c;
+        rt.console_write(&c, 1);
+    }
+}
+
+// Makes sure unread text is there; false at the end of input.
+bool fetch() {
+    if (g_in.pos < g_in.line.size()) return true;
+    if (g_in.end) return false;
+    Runtime& rt = Runtime::get();
+    rt.pump();
+    bool got;
+    if (rt.line_input_from_keys()) {
+        got = edit_line(rt, g_in.line);
+    } else {
+        const bool showing = rt.graphics_open();
+        bool timed_out = false;
+        do got = rt.input().read_line(g_in.line, showing ? 10 : -1, timed_out), rt.pump();
+        while (!got && timed_out);
+        if (got) rt.console_echo(g_in.line.data(), g_in.line.size());
+    }
+    g_in.pos = 0;
+    if (!got) {
+        g_in.line.clear();
+        g_in.end = true;
+    }
+    return got;
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Skips white space across lines; false (and the failed state) at the end of input.
+bool skip_space() {
+    for (;;) {
+        if (!fetch()) {
+            g_in.failed = true;
+            return false;
+        }
+        while (g_in.pos < g_in.line.size() && is_space(g_in.line[g_in.pos])) ++g_in.pos;
+        if (g_in.pos < g_in.line.size()) return true;
+    }
+}
+
+int digit_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 99;
+}
+
+// Optional sign, then octal after a leading 0, hexadecimal after 0x, else decimal.
+template <typename T>
+istream& read_integer(istream& is, T& v) {
+    if (g_in.failed || !skip_space()) return is;
+    const std::string& s = g_in.line;
+    std::size_t p = g_in.pos;
+    bool negative = false;
+    if (s[p] == '+' || s[p] == '-') negative = s[p++] == '-';
+    int base = 10;
+    if (p < s.size() && s[p] == '0') {
+        base = 8;
+        if (p + 2 < s.size() && (s[p + 1] == 'x' || s[p + 1] == 'X') && digit_value(s[p + 2]) < 16) {
+            base = 16;
+            p += 2;
+        }
+    }
+    const std::size_t first = p;
+    unsigned long long magnitude = 0;
+    bool overflow = false;
+    while (p < s.size() && digit_value(s[p]) < base) {
+        magnitude = magnitude * static_cast<unsigned>(base) + static_cast<unsigned>(digit_value(s[p]));
+        if (magnitude > (1ULL << 62)) overflow = true, magnitude = 1ULL << 62;
+        ++p;
+    }
+    if (p == first) {
+        g_in.failed = true;
+        return is;
+    }
+    const long long value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+    g_in.pos = p;
+    if (overflow || value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max()) {
+        g_in.failed = true;
+        return is;
+    }
+    v = static_cast<T>(value);
+    return is;
+}
+
+}  // namespace
+
+istream& istream::operator>>(char& c) {
+    if (g_in.failed || !skip_space()) return *this;
+    c = g_in.line[g_in.pos++];
+    return *this;
+}
+istream& istream::operator>>(short& v) { return read_integer(*this, v); }
+istream& istream::operator>>(int& v) { return read_integer(*this, v); }
+istream& istream::operator>>(long& v) { return read_integer(*this, v); }
+istream& istream::operator>>(long long& v) { return read_integer(*this, v); }
+
+istream& istream::read_word(char* buf, std::size_t size) {
+    if (g_in.failed || !skip_space()) return *this;
+    std::size_t kept = 0;
+    while (g_in.pos < g_in.line.size() && !is_space(g_in.line[g_in.pos])) {
+        if (kept + 1 < size) buf[kept++] = g_in.line[g_in.pos];
+        ++g_in.pos;
+    }
+    if (size > 0) buf[kept] = '\0';
+    return *this;
+}
+
+bool istream::fail() const { return g_in.failed; }
+bool istream::eof() const { return g_in.end; }
+void istream::clear() { g_in.failed = false; }
+istream& istream::ignore_line() {
+    g_in.pos = g_in.line.size();
+    return *this;
+}
+
+}  // namespace dos
+
+namespace vgalab {
+void reset_console_input() { dos::g_in = {}; }
+}  // namespace vgalab

@@ -1,0 +1,142 @@
+#include "input.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace vgalab {
+
+namespace {
+
+class StdinSource final : public ByteSource {
+public:
+    StdinSource() : m_terminal(isatty(STDIN_FILENO) == 1) {}
+
+    long read(char* buf, std::size_t size, int timeout_ms) override {
+        if (timeout_ms >= 0) {
+            pollfd p{STDIN_FILENO, POLLIN, 0};
+            int r;
+            do r = ::poll(&p, 1, timeout_ms);
+            while (r < 0 && errno == EINTR);
+            if (r == 0) return -1;
+        }
+        for (;;) {
+            ssize_t n = ::read(STDIN_FILENO, buf, size);
+            if (n >= 0) return static_cast<long>(n);
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN) return -1;
+            return 0;  // a read error ends the input like a closed pipe
+        }
+    }
+    bool is_terminal() const override { return m_terminal; }
+
+private:
+    bool m_terminal;
+};
+
+class StringSource final : public ByteSource {
+public:
+    explicit StringSource(std::string bytes) : m_bytes(std::move(bytes)) {}
+    long read(char* buf, std::size_t size, int) override {
+        const std::size_t n = std::min(size, m_bytes.size() - m_pos);
+        m_bytes.copy(buf, n, m_pos);
+        m_pos += n;
+        return static_cast<long>(n);
+    }
+    bool is_terminal() const override { return false; }
+
+private:
+    std::string m_bytes;
+    std::size_t m_pos = 0;
+};
+
+// Unechoed, unbuffered input for as long as it lives; Ctrl+C still signals.
+class RawMode {
+public:
+    explicit RawMode(bool enable) {
+        if (!enable || tcgetattr(STDIN_FILENO, &m_saved) != 0) return;
+        termios raw = m_saved;
+        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        raw.c_iflag &= static_cast<tcflag_t>(~ICRNL);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        m_active = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+    }
+    ~RawMode() {
+        if (m_active) tcsetattr(STDIN_FILENO, TCSANOW, &m_saved);
+    }
+    RawMode(const RawMode&) = delete;
+    RawMode& operator=(const RawMode&) = delete;
+
+private:
+    termios m_saved{};
+    bool m_active = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> make_stdin_source() { return std::make_unique<StdinSource>(); }
+std::unique_ptr<ByteSource> make_string_source(std::string bytes) {
+    return std::make_unique<StringSource>(std::move(bytes));
+}
+
+bool Input::fill(int timeout_ms) {
+    if (m_end) return false;
+    char buf[4096];
+    const long n = m_source->read(buf, sizeof buf, timeout_ms);
+    if (n < 0) return false;
+    if (n == 0) {
+        m_end = true;
+        return false;
+    }
+    m_pending.append(buf, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool Input::read_keys(KeyQueue& keys, int timeout_ms) {
+    if (!is_terminal()) {
+        // A pipe or file: each byte is one key, and only one is taken so that
+        // the rest stays for line input.
+        if (m_pending.empty()) fill(timeout_ms);
+        if (m_pending.empty()) return !m_end;
+        keys.push(static_cast<unsigned char>(m_pending.front()));
+        m_pending.erase(0, 1);
+        return true;
+    }
+    RawMode raw(!m_raw_held);
+    if (m_pending.empty()) fill(timeout_ms);
+    std::size_t used = decode_terminal_keys(m_pending.data(), m_pending.size(), false, keys);
+    if (used < m_pending.size()) {
+        // Terminals send a key's escape sequence in one write; give a split
+        // one a moment to arrive before a lone ESC is taken as the Esc key.
+        fill(30);
+        used = decode_terminal_keys(m_pending.data(), m_pending.size(), true, keys);
+    }
+    m_pending.erase(0, used);
+    return !at_end();
+}
+
+bool Input::read_line(std::string& line, int timeout_ms, bool& timed_out) {
+    timed_out = false;
+    for (;;) {
+        const auto nl = m_pending.find('\n');
+        if (nl != std::string::npos) {
+            line.assign(m_pending, 0, nl + 1);
+            m_pending.erase(0, nl + 1);
+            return true;
+        }
+        if (m_end) {
+            if (m_pending.empty()) return false;
+            line.swap(m_pending);
+            m_pending.clear();
+            return true;
+        }
+        if (!fill(timeout_ms) && !m_end) {
+            timed_out = true;
+            return false;
+        }
+    }
+}
+
+}  // namespace vgalab

@@ -1,0 +1,56 @@
+// Standard input for the console: keys (getch) and lines (dos::cin) from one
+// byte stream, which is the real standard input or, in tests, a string.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "keyboard.h"
+
+namespace vgalab {
+
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Up to `size` bytes; 0 at the end of input; -1 when nothing came within
+    // timeout_ms (a negative timeout waits for ever).
+    virtual long read(char* buf, std::size_t size, int timeout_ms) = 0;
+    virtual bool is_terminal() const = 0;
+};
+
+std::unique_ptr<ByteSource> make_stdin_source();
+std::unique_ptr<ByteSource> make_string_source(std::string bytes);
+
+class Input {
+public:
+    explicit Input(std::unique_ptr<ByteSource> source) : m_source(std::move(source)) {}
+
+    bool is_terminal() const { return m_source->is_terminal(); }
+    bool at_end() const { return m_end && m_pending.empty(); }
+
+    // Moves the keys that standard input holds into `keys`, waiting up to
+    // timeout_ms for the first. On a terminal it reads unechoed in raw mode
+    // and decodes escape sequences; otherwise each byte is one key.
+    // False at the end of input.
+    bool read_keys(KeyQueue& keys, int timeout_ms);
+
+    // One line, with its "\n" if it had one; false at the end of input with
+    // nothing read. Waits up to timeout_ms for more (negative: for ever) and
+    // returns false with `timed_out` set when nothing complete came.
+    bool read_line(std::string& line, int timeout_ms, bool& timed_out);
+
+    // Raw mode held by a display for its whole life (the terminal display).
+    void set_raw_held(bool held) { m_raw_held = held; }
+    bool raw_held() const { return m_raw_held; }
+
+private:
+    bool fill(int timeout_ms);  // reads more into m_pending; false on timeout or end
+
+    std::unique_ptr<ByteSource> m_source;
+    std::string m_pending;
+    bool m_end = false;
+    bool m_raw_held = false;
+};
+
+}  // namespace vgalab

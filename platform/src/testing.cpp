@@ -1,0 +1,31 @@
+#include "testing.h"
+
+#include "runtime.h"
+
+namespace vgalab {
+void reset_console_input();
+}
+
+namespace vgalab::testing {
+
+void reset(const Setup& setup) {
+    Settings settings;
+    settings.display = setup.display;
+    settings.clock = setup.clock;
+    settings.epoch = setup.epoch;
+    auto runtime = std::make_unique<Runtime>(settings, make_string_source(setup.input));
+    runtime->capture_stdout(setup.mirror_stdout);
+    runtime->trace().to_memory();
+    Runtime::replace(std::move(runtime));
+    reset_console_input();
+}
+
+std::string output() { return Runtime::get().captured_stdout(); }
+void clear_output() { Runtime::get().captured_stdout().clear(); }
+std::vector<std::string> trace() { return Runtime::get().trace().lines(); }
+void clear_trace() { Runtime::get().trace().clear_lines(); }
+Surface& surface() { return Runtime::get().surface(); }
+std::int64_t now_ns() { return Runtime::get().time().current_ns(); }
+void advance_ns(std::int64_t ns) { Runtime::get().time().advance(ns); }
+
+}  // namespace vgalab::testing

@@ -1,0 +1,48 @@
+// The call trace (VGALAB_TRACE): one line per graphics operation, pause, key
+// read and srand, e.g. "bar 2 362 48 408" or "outtextxy 410 20 \"Finish\"".
+#pragma once
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vgalab {
+
+class Trace {
+public:
+    Trace() = default;
+    ~Trace();
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    // Appends to `path` (opened on the first line).
+    void to_file(std::string path);
+    // Keeps the lines in memory instead (tests).
+    void to_memory();
+
+    bool enabled() const { return m_mode != Mode::off; }
+
+    // name, then the numbers, then the string in quotes when `text` is given.
+    void call(std::string_view name, std::initializer_list<long long> numbers, const char* text = nullptr);
+
+    void flush();
+    const std::vector<std::string>& lines() const { return m_lines; }
+    void clear_lines() { m_lines.clear(); }
+
+private:
+    void emit(const std::string& line);
+
+    enum class Mode { off, file, memory };
+    Mode m_mode = Mode::off;
+    std::string m_path;
+    std::FILE* m_file = nullptr;
+    bool m_failed = false;
+    std::vector<std::string> m_lines;
+};
+
+// A string in double quotes with C escapes.
+std::string quote_c_string(std::string_view s);
+
+}  // namespace vgalab
