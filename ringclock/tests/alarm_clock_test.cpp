@@ -109,13 +109,13 @@ TEST(AlarmClock, RingOfOneEmptiesOnTheFractionalClock)
     testing_ns::reset({});
     advance_to_second(0.9);
     Clock clock;  // second 0, lifetime 10, yet made 0.9 s into that second
-    advance_to_second(9.95);
+    advance_to_second(9.9);  // the last tick of second 9
     RingProbe::turn(clock);
-    ASSERT_NE(RingProbe::current(clock), nullptr) << "dead after 9.05 s of life";
+    ASSERT_NE(RingProbe::current(clock), nullptr) << "dead before second 10.0";
 
     advance_to_second(10.0);
     RingProbe::turn(clock);
-    EXPECT_EQ(RingProbe::current(clock), nullptr) << "alive after 9.1 s, at second 10.0";
+    EXPECT_EQ(RingProbe::current(clock), nullptr) << "alive at second 10.0, only 9.1 s after it was made";
     EXPECT_EQ(Object::getcount(), 0);
     // Its lifetime is a multiple of its interval, so it rang in its death second.
     EXPECT_EQ(testing_ns::output(),
