@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace dos {
 
@@ -37,14 +38,19 @@ void clrscr();
 // value as text in buf, "-" before negatives, NUL-terminated. The pointer forms
 // trust the caller's buffer to hold the text (at most 34 characters for radix 2);
 // the array forms never write past the array and cut the text to fit.
-char* itoa(int value, char* buf, int radix);
-char* ltoa(std::int32_t value, char* buf, int radix);
 char* itoa_n(int value, char* buf, std::size_t size, int radix);
 char* ltoa_n(std::int32_t value, char* buf, std::size_t size, int radix);
 template <std::size_t N>
 char* itoa(int value, char (&buf)[N], int radix) { return itoa_n(value, buf, N, radix); }
 template <std::size_t N>
 char* ltoa(std::int32_t value, char (&buf)[N], int radix) { return ltoa_n(value, buf, N, radix); }
+// Only a real pointer picks these: an array argument always gets the forms above.
+template <typename Pointer>
+    requires std::is_same_v<Pointer, char*>
+char* itoa(int value, Pointer buf, int radix) { return itoa_n(value, buf, 34, radix); }
+template <typename Pointer>
+    requires std::is_same_v<Pointer, char*>
+char* ltoa(std::int32_t value, Pointer buf, int radix) { return ltoa_n(value, buf, 34, radix); }
 
 // Console output. Every write shows at once: on standard output, and on the
 // graphics screen while it is open.

@@ -77,8 +77,6 @@ char* itoa_n(int value, char* buf, std::size_t size, int radix) {
 char* ltoa_n(std::int32_t value, char* buf, std::size_t size, int radix) {
     return vgalab::format_integer(value, buf, size, radix);
 }
-char* itoa(int value, char* buf, int radix) { return itoa_n(value, buf, 34, radix); }
-char* ltoa(std::int32_t value, char* buf, int radix) { return ltoa_n(value, buf, 34, radix); }
 
 // ---------------------------------------------------------------- output
 

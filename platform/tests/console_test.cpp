@@ -1,0 +1,222 @@
+#include "console.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "format.h"
+#include "testing.h"
+
+namespace {
+
+using vgalab::testing::output;
+using vgalab::testing::reset;
+
+TEST(Generator, FirstValuesWithoutSeedAre346And130) {
+    reset();
+    EXPECT_EQ(dos::rand(), 346);
+    EXPECT_EQ(dos::rand(), 130);
+}
+
+TEST(Generator, SeedTakesLowSixteenBitsAndIsTraced) {
+    reset();
+    dos::srand(0x12340000u + 4660u);
+    const int a = dos::rand();
+    dos::srand(4660);
+    EXPECT_EQ(dos::rand(), a);
+    // state 4660 * 22695477 + 1 mod 2^32, bits 16..30
+    const std::uint32_t state = 4660u * 22695477u + 1u;
+    EXPECT_EQ(a, static_cast<int>((state >> 16) & 0x7FFF));
+    EXPECT_EQ(vgalab::testing::trace().back(), "srand 4660");
+}
+
+TEST(Generator, StaysInRange) {
+    reset();
+    for (int i = 0; i < 100000; ++i) {
+        const int v = dos::rand();
+        ASSERT_GE(v, 0);
+        ASSERT_LE(v, 32767);
+    }
+}
+
+TEST(FloatFormat, Table) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {2.5f, "2.5"},
+        {1.0f / 3.0f, "0.333333"},
+        {12.3456789f, "12.345679"},
+        {5.656854f, "5.656854"},
+        {static_cast<float>(1 / 18.2), "0.054945"},
+        {1e-05f, "1e-05"},
+        {0.0, "0"},
+        {-0.0, "0"},
+        {-2.5f, "-2.5"},
+        {29000.0f, "29000"},
+        {0.0001, "0.0001"},
+        {16777215.0, "16777215"},
+        {16777216.0, "1.677722e+07"},
+        {1.5e10, "1.5e+10"},
+        {0.00012345678, "0.000123"},
+        {9.9999999e-5, "1e-04"},
+        {1.0, "1"},
+        {0.9999999, "1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vgalab::format_float(c.value), c.text) << c.value;
+}
+
+TEST(Output, NumbersCharactersAndEndl) {
+    reset();
+    dos::cout << "n=" << static_cast<std::int16_t>(-32768) << ' ' << static_cast<std::int32_t>(2147483647) << ' '
+              << 0.054945f << dos::endl;
+    EXPECT_EQ(output(), "n=-32768 2147483647 0.054945\n");
+}
+
+TEST(Input, IntegersWithBasePrefixes) {
+    const struct {
+        const char* input;
+        int first;
+        int second;  // read after the first; 77 if nothing is left to read
+    } cases[] = {
+        {"010", 8, 77},     {"08", 0, 8},       {"0x1F 2", 31, 2},  {"0X1f 2", 31, 2}, {"-12 +7", -12, 7},
+        {"  \n\n 42\n5", 42, 5}, {"0", 0, 77},  {"-010", -8, 77},   {"123abc", 123, 77},
+    };
+    for (const auto& c : cases) {
+        reset({.input = c.input});
+        int a = 77, b = 77;
+        dos::cin >> a >> b;
+        EXPECT_EQ(a, c.first) << c.input;
+        EXPECT_EQ(b, c.second) << c.input;
+    }
+}
+
+TEST(Input, FailedReadKeepsVariableAndStopsLaterReads) {
+    reset({.input = "abc 5\n6\n"});
+    int a = 11, b = 22;
+    dos::cin >> a;
+    EXPECT_EQ(a, 11);
+    EXPECT_TRUE(dos::cin.fail());
+    dos::cin >> b;
+    EXPECT_EQ(b, 22);
+    // clear and dropping the rest of the line make the stream usable again
+    dos::cin.clear();
+    dos::cin.ignore_line();
+    dos::cin >> b;
+    EXPECT_EQ(b, 6);
+    EXPECT_FALSE(dos::cin.fail());
+}
+
+TEST(Input, SixteenBitOverflowFails) {
+    reset({.input = "32767 32768 1"});
+    std::int16_t a = 0, b = 9, c = 9;
+    dos::cin >> a >> b >> c;
+    EXPECT_EQ(a, 32767);
+    EXPECT_EQ(b, 9);
+    EXPECT_EQ(c, 9);
+    EXPECT_TRUE(dos::cin.fail());
+}
+
+TEST(Input, EndOfInputFailsAndIsEof) {
+    reset({.input = "  \n"});
+    char c = 'q';
+    dos::cin >> c;
+    EXPECT_EQ(c, 'q');
+    EXPECT_TRUE(dos::cin.fail());
+    EXPECT_TRUE(dos::cin.eof());
+}
+
+TEST(Input, WordIsCutToTheBufferAndTheRestDropped) {
+    reset({.input = "abcdefghijkl next\n"});
+    char word[8];
+    char guard[4] = "zzz";
+    dos::cin >> word;
+    EXPECT_STREQ(word, "abcdefg");
+    EXPECT_STREQ(guard, "zzz");
+    dos::cin >> word;
+    EXPECT_STREQ(word, "next");
+}
+
+TEST(Input, CharSkipsWhiteSpace) {
+    reset({.input = "  \n  y\n"});
+    char c = 0;
+    dos::cin >> c;
+    EXPECT_EQ(c, 'y');
+}
+
+TEST(Input, LinesFromAPipeAreEchoed) {
+    reset({.input = "data\nout\n"});
+    char word[8];
+    dos::cout << "name :";
+    dos::cin >> word;
+    dos::cout << "\n";
+    EXPECT_EQ(output(), "name :data\n\n");
+}
+
+TEST(Getch, TakesBytesAfterTheLineInputAndEndsAtEndOfInput) {
+    reset({.input = "7\nxy"});
+    int n = 0;
+    dos::cin >> n;
+    EXPECT_EQ(dos::getch(), 'x');
+    EXPECT_EQ(dos::getch(), 'y');
+    EXPECT_EQ(dos::getch(), -1);
+    EXPECT_EQ(dos::getch(), -1);
+    const auto trace = vgalab::testing::trace();
+    ASSERT_EQ(trace.size(), 4u);
+    EXPECT_EQ(trace[0], "getch 120");
+    EXPECT_EQ(trace[3], "getch -1");
+}
+
+TEST(Itoa, DecimalAndCutToTheArray) {
+    char buf[12];
+    EXPECT_STREQ(dos::itoa(0, buf, 10), "0");
+    EXPECT_STREQ(dos::itoa(-32768, buf, 10), "-32768");
+    EXPECT_STREQ(dos::ltoa(2147483647, buf, 10), "2147483647");
+    EXPECT_STREQ(dos::ltoa(INT32_MIN, buf, 10), "-2147483648");
+    EXPECT_STREQ(dos::itoa(255, buf, 16), "ff");
+    char small[5];
+    EXPECT_STREQ(dos::itoa(1150, small, 10), "1150");
+    EXPECT_STREQ(dos::ltoa(123456, small, 10), "1234");
+    char* p = buf;
+    EXPECT_STREQ(dos::itoa(42, p, 10), "42");
+}
+
+TEST(Clrscr, WritesNothingWhenOutputIsNotATerminal) {
+    reset();
+    dos::clrscr();
+    EXPECT_EQ(output(), "");
+}
+
+TEST(Clock, VirtualPausesAdvanceTimeAtOnce) {
+    reset({.epoch = 5000});
+    EXPECT_EQ(dos::time(nullptr), 5000);
+    dos::delay(1000);
+    // 18.2065 ticks a second: a second's pause from the start reads 18 ticks.
+    EXPECT_EQ(dos::clock(), 18);
+    dos::sleep(2);
+    std::int32_t t = 0;
+    EXPECT_EQ(dos::time(&t), 5003);
+    EXPECT_EQ(t, 5003);
+    const auto trace = vgalab::testing::trace();
+    EXPECT_EQ(trace[0], "delay 1000");
+    EXPECT_EQ(trace[1], "sleep 2");
+}
+
+TEST(Clock, TicksPerDay) {
+    EXPECT_EQ(vgalab::ticks_for_ns(86'400'000'000'000LL), 1573040);
+    EXPECT_EQ(vgalab::ticks_for_ns(1'000'000'000LL), 18);
+    EXPECT_EQ(vgalab::ticks_for_ns(10'000'000'000LL), 182);
+    EXPECT_EQ(vgalab::ticks_for_ns(2 * 86'400'000'000'000LL), 2 * 1573040);  // on across midnight
+}
+
+TEST(Clock, BusyWaitOnReadingsEnds) {
+    reset();
+    const std::int32_t start = dos::clock();
+    int readings = 0;
+    while (dos::clock() == start) ++readings;
+    EXPECT_GT(readings, 1000);  // a quantum well under a millisecond
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#include "keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<int> decode(const std::string& bytes, bool final = true) {
+    vgalab::KeyQueue keys;
+    vgalab::decode_terminal_keys(bytes.data(), bytes.size(), final, keys);
+    std::vector<int> codes;
+    while (!keys.empty()) codes.push_back(keys.pop());
+    return codes;
+}
+
+TEST(TerminalKeys, Table) {
+    const struct {
+        const char* bytes;
+        std::vector<int> codes;
+    } cases[] = {
+        {"a", {'a'}},           {"\r", {13}},           {"\x7f", {8}},           {"\t", {9}},
+        {"\x1b", {27}},         {"\x1b[A", {0, 72}},    {"\x1b[B", {0, 80}},     {"\x1b[D", {0, 75}},
+        {"\x1b[C", {0, 77}},    {"\x1b[H", {0, 71}},    {"\x1b[F", {0, 79}},     {"\x1b[5~", {0, 73}},
+        {"\x1b[6~", {0, 81}},   {"\x1b[2~", {0, 82}},   {"\x1b[3~", {0, 83}},    {"\x1bOP", {0, 59}},
+        {"\x1b[21~", {0, 68}},  {"\x1bOA", {0, 72}},    {"x\x1b[Ay", {'x', 0, 72, 'y'}},
+        {"\x1b[1;5A", {}},  // an unknown sequence is swallowed, not typed
+    };
+    for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), c.codes) << c.bytes;
+}
+
+TEST(TerminalKeys, IncompleteSequenceWaitsForTheRest) {
+    vgalab::KeyQueue keys;
+    const std::string bytes = "q\x1b[";
+    EXPECT_EQ(vgalab::decode_terminal_keys(bytes.data(), bytes.size(), false, keys), 1u);
+    EXPECT_EQ(keys.size(), 1u);
+}
+
+}  // namespace
