@@ -1,0 +1,283 @@
+// The window display: the surface in an SDL2 window, scaled by the largest
+// whole factor that fits and letterboxed, with its keys.
+#ifdef VGALAB_HAVE_SDL2
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "display.h"
+#include "keyboard.h"
+#include "surface.h"
+#include "terminal_guard.h"
+
+namespace vgalab {
+namespace {
+
+// The X connection of the open window, for the abnormal-end hook: shutting
+// its socket down is async-signal-safe, and the server then takes the window
+// away at once, whatever state the library was in when the signal came.
+std::atomic<int> g_x11_socket{-1};
+
+void drop_window_connection() {
+    int fd = g_x11_socket.exchange(-1);
+    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+}
+
+// Exit status when the user closes the window: the same as for Ctrl+C, since
+// both are the user interrupting the program.
+constexpr int interrupted_status = 130;
+
+// The scan code of a cursor, editing or function key; 0 for other keys.
+int extended_scan_code(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_UP: return scan::up;
+    case SDLK_DOWN: return scan::down;
+    case SDLK_LEFT: return scan::left;
+    case SDLK_RIGHT: return scan::right;
+    case SDLK_HOME: return scan::home;
+    case SDLK_END: return scan::end;
+    case SDLK_PAGEUP: return scan::page_up;
+    case SDLK_PAGEDOWN: return scan::page_down;
+    case SDLK_INSERT: return scan::insert;
+    case SDLK_DELETE: return scan::del;
+    case SDLK_F11: return 133;
+    case SDLK_F12: return 134;
+    default:
+        if (key >= SDLK_F1 && key <= SDLK_F10) return scan::f1 + static_cast<int>(key - SDLK_F1);
+        return 0;
+    }
+}
+
+class WindowDisplay final : public Display {
+public:
+    ~WindowDisplay() override { close(); }
+
+    bool open(const std::string& title) override {
+        if (m_window) return true;
+        // Ctrl+C in the starting terminal is the terminal guard's business.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    Surface::width, Surface::height,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (m_window) m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+        if (m_renderer)
+            m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STREAMING, Surface::width, Surface::height);
+        if (!m_texture) {
+            std::fprintf(stderr, "vgalab: cannot open a window: %s\n", SDL_GetError());
+            close();
+            return false;
+        }
+        remember_connection();
+        terminal_guard::set_abnormal_end_hook(&drop_window_connection);
+        SDL_StartTextInput();
+        m_generation_shown = ~std::uint64_t{0};
+        m_keys.clear();
+        clear_window();
+        return true;
+    }
+
+    void present(const Surface& surface) override {
+        if (!m_window) return;
+        pump_events();
+        if (surface.generation() != m_generation_shown) {
+            upload(surface);
+            m_generation_shown = surface.generation();
+            m_needs_render = true;
+        }
+        if (m_needs_render) render();
+    }
+
+    void poll(KeyQueue& keys) override {
+        if (!m_window) return;
+        pump_events();
+        if (m_needs_render) render();
+        while (!m_keys.empty()) keys.push(m_keys.pop());
+    }
+
+    void wait(KeyQueue& keys, int timeout_ms) override {
+        if (!m_window) return;
+        if (m_keys.empty()) SDL_WaitEventTimeout(nullptr, timeout_ms > 0 ? timeout_ms : 0);
+        poll(keys);
+    }
+
+    bool owns_keyboard() const override { return true; }
+    bool owns_terminal() const override { return false; }
+    int max_frames_per_second() const override { return 60; }
+
+    void close() override {
+        if (!m_window && !m_renderer && !m_texture) return;
+        g_x11_socket.store(-1);
+        if (m_texture) SDL_DestroyTexture(m_texture);
+        if (m_renderer) SDL_DestroyRenderer(m_renderer);
+        if (m_window) SDL_DestroyWindow(m_window);
+        m_texture = nullptr;
+        m_renderer = nullptr;
+        m_window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
+
+private:
+    void remember_connection() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(m_window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+            g_x11_socket.store(ConnectionNumber(info.info.x11.display));
+#endif
+    }
+
+    void clear_window() {
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+        SDL_RenderPresent(m_renderer);
+    }
+
+    void upload(const Surface& surface) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitch) != 0) return;
+        const std::uint8_t* source = surface.pixels();
+        for (int y = 0; y < Surface::height; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                         static_cast<std::ptrdiff_t>(y) * pitch);
+            for (int x = 0; x < Surface::width; ++x) row[x] = 0xFF000000u | palette[*source++ & 15];
+        }
+        SDL_UnlockTexture(m_texture);
+    }
+
+    // The picture at the largest whole scale that fits, centred on black; a
+    // window smaller than the picture gets it shrunk to fit instead.
+    void render() {
+        int out_w = 0, out_h = 0;
+        SDL_GetRendererOutputSize(m_renderer, &out_w, &out_h);
+        int factor = std::min(out_w / Surface::width, out_h / Surface::height);
+        SDL_Rect target;
+        if (factor >= 1) {
+            target.w = Surface::width * factor;
+            target.h = Surface::height * factor;
+        } else if (out_w * Surface::height < out_h * Surface::width) {
+            target.w = out_w;
+            target.h = out_w * Surface::height / Surface::width;
+        } else {
+            target.h = out_h;
+            target.w = out_h * Surface::width / Surface::height;
+        }
+        target.x = (out_w - target.w) / 2;
+        target.y = (out_h - target.h) / 2;
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+        SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+        SDL_RenderPresent(m_renderer);
+        m_needs_render = false;
+    }
+
+    void pump_events() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handle(event);
+    }
+
+    void handle(const SDL_Event& event) {
+        switch (event.type) {
+        case SDL_QUIT:
+            end_program();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) end_program();
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_RESTORED)
+                m_needs_render = true;
+            break;
+        case SDL_TEXTINPUT:
+            // Printable characters come as text so that Shift and the keyboard
+            // layout are honoured; bytes outside ASCII have no code here.
+            for (const char* c = event.text.text; *c; ++c) {
+                auto byte = static_cast<unsigned char>(*c);
+                if (byte >= 32 && byte < 127) m_keys.push(byte);
+            }
+            break;
+        case SDL_KEYDOWN:
+            key_down(event.key.keysym);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void key_down(const SDL_Keysym& keysym) {
+        const bool alt = (keysym.mod & KMOD_ALT) != 0;
+        const bool ctrl = (keysym.mod & KMOD_CTRL) != 0;
+        switch (keysym.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            if (alt) {
+                toggle_fullscreen();
+            } else {
+                m_keys.push(13);
+            }
+            return;
+        case SDLK_BACKSPACE: m_keys.push(8); return;
+        case SDLK_TAB: m_keys.push(9); return;
+        case SDLK_ESCAPE: m_keys.push(27); return;
+        default: break;
+        }
+        if (int code = extended_scan_code(keysym.sym)) {
+            m_keys.push_extended(code);
+            return;
+        }
+        // Control letters give no text event; Ctrl+C interrupts, as it does in a terminal.
+        if (ctrl && !alt && keysym.sym >= SDLK_a && keysym.sym <= SDLK_z) {
+            if (keysym.sym == SDLK_c) end_program();
+            m_keys.push(static_cast<int>(keysym.sym - SDLK_a) + 1);
+        }
+    }
+
+    void toggle_fullscreen() {
+        const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        m_needs_render = true;
+    }
+
+    // The user closed the window: it goes at once, then the program ends
+    // through exit() so that the terminal is restored and a recording is finished.
+    [[noreturn]] void end_program() {
+        close();
+        std::exit(interrupted_status);
+    }
+
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_texture = nullptr;
+    KeyQueue m_keys;
+    std::uint64_t m_generation_shown = 0;
+    bool m_needs_render = false;
+};
+
+}  // namespace
+
+// Only when a display server answers, so that the automatic choice can move on
+// to the terminal when it does not.
+std::unique_ptr<Display> make_window_display() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return std::make_unique<WindowDisplay>();
+}
+
+}  // namespace vgalab
+
+#endif  // VGALAB_HAVE_SDL2

@@ -1,0 +1,194 @@
+// Recording of the graphics screen as an animated GIF, on the program's clock.
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "recorder.h"
+#include "surface.h"
+
+namespace vgalab {
+namespace {
+
+constexpr std::int64_t min_frame_ns = 40'000'000;   // 1/25 s
+constexpr std::int64_t ns_per_cs = 10'000'000;
+// The last picture stays up at least this long before the animation starts over.
+constexpr std::int64_t last_frame_hold_ns = 1'000'000'000;
+
+struct Rect {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+// The smallest rectangle holding every pixel where a and b differ; empty when none.
+Rect changed_rect(const std::uint8_t* a, const std::uint8_t* b) {
+    int left = Surface::width, right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < Surface::height; ++y) {
+        const std::uint8_t* ra = a + static_cast<std::size_t>(y) * Surface::width;
+        const std::uint8_t* rb = b + static_cast<std::size_t>(y) * Surface::width;
+        if (std::memcmp(ra, rb, Surface::width) == 0) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        int x0 = 0;
+        while (ra[x0] == rb[x0]) ++x0;
+        int x1 = Surface::width - 1;
+        while (ra[x1] == rb[x1]) --x1;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+    }
+    if (top < 0) return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+class GifRecorder final : public Recorder {
+public:
+    GifRecorder(GifFileType* gif, std::string path) : m_gif(gif), m_path(std::move(path)) {
+        m_shown.resize(static_cast<std::size_t>(Surface::width) * Surface::height);
+    }
+
+    ~GifRecorder() override {
+        if (m_gif) {
+            int error = 0;
+            EGifCloseFile(m_gif, &error);
+        }
+    }
+
+    void observe(const Surface& surface, std::int64_t program_ns) override {
+        if (!m_gif || surface.generation() == m_generation) return;
+        if (m_have_frame && program_ns - m_frame_ns < min_frame_ns) {
+            if (m_dirty_since < 0) m_dirty_since = program_ns;
+            return;
+        }
+        take(surface, program_ns);
+    }
+
+    void finish(const Surface& surface, std::int64_t program_ns) override {
+        if (!m_gif) return;
+        if (surface.generation() != m_generation) take(surface, program_ns);
+        if (m_have_frame && m_gif) {
+            write_frame(std::max(program_ns, m_frame_ns + last_frame_hold_ns));
+        }
+        if (m_gif) {
+            int error = 0;
+            if (EGifCloseFile(m_gif, &error) == GIF_ERROR) report(error);
+            m_gif = nullptr;
+        }
+    }
+
+private:
+    // A new picture: the one shown until now is written, with its delay ending
+    // when this change was first seen (but no sooner than 1/25 s after it began).
+    void take(const Surface& surface, std::int64_t program_ns) {
+        m_generation = surface.generation();
+        const std::uint8_t* pixels = surface.pixels();
+        std::int64_t at = program_ns;
+        if (m_have_frame) {
+            const Rect rect = changed_rect(m_shown.data(), pixels);
+            if (rect.width == 0) {
+                m_dirty_since = -1;
+                return;  // same picture as shown: its time on screen goes on
+            }
+            if (m_dirty_since >= 0) at = std::clamp(m_dirty_since, m_frame_ns + min_frame_ns, program_ns);
+            write_frame(at);
+            if (!m_gif) return;
+            m_rect = rect;
+        } else {
+            m_rect = {0, 0, Surface::width, Surface::height};
+            m_written_cs = (at + ns_per_cs / 2) / ns_per_cs;
+        }
+        std::memcpy(m_shown.data(), pixels, m_shown.size());
+        m_frame_ns = at;
+        m_have_frame = true;
+        m_dirty_since = -1;
+    }
+
+    // Writes the picture held in m_shown (its changed rectangle) to stay up
+    // until `until_ns`. Delays are rounded on the running total, so they add up
+    // to the program's time without drift.
+    void write_frame(std::int64_t until_ns) {
+        const std::int64_t end_cs = (until_ns + ns_per_cs / 2) / ns_per_cs;
+        const std::int64_t delay = std::clamp<std::int64_t>(end_cs - m_written_cs, 0, 65535);
+        m_written_cs += delay;
+
+        GraphicsControlBlock control{};
+        control.DisposalMode = DISPOSE_DO_NOT;
+        control.UserInputFlag = false;
+        control.DelayTime = static_cast<int>(delay);
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        GifByteType extension[4];
+        const std::size_t length = EGifGCBToExtension(&control, extension);
+        bool ok = EGifPutExtension(m_gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_OK &&
+                  EGifPutImageDesc(m_gif, m_rect.left, m_rect.top, m_rect.width, m_rect.height, false, nullptr) ==
+                      GIF_OK;
+        for (int y = m_rect.top; ok && y < m_rect.top + m_rect.height; ++y) {
+            GifPixelType* row = m_shown.data() + static_cast<std::size_t>(y) * Surface::width +
+                                static_cast<std::size_t>(m_rect.left);
+            ok = EGifPutLine(m_gif, row, m_rect.width) == GIF_OK;
+        }
+        if (!ok) {
+            report(m_gif->Error);
+            int error = 0;
+            EGifCloseFile(m_gif, &error);
+            m_gif = nullptr;
+        }
+    }
+
+    void report(int error) {
+        const char* reason = GifErrorString(error);
+        std::fprintf(stderr, "vgalab: recording %s failed: %s\n", m_path.c_str(), reason ? reason : "write error");
+    }
+
+    GifFileType* m_gif;
+    std::string m_path;
+    std::vector<std::uint8_t> m_shown;      // the picture of the frame not yet written
+    Rect m_rect;                            // its part that differs from the frame before
+    bool m_have_frame = false;
+    std::int64_t m_frame_ns = 0;            // when it appeared
+    std::int64_t m_dirty_since = -1;        // when a change was first seen but not yet taken
+    std::int64_t m_written_cs = 0;          // centiseconds of delay written so far
+    std::uint64_t m_generation = ~std::uint64_t{0};
+};
+
+}  // namespace
+
+std::unique_ptr<Recorder> make_gif_recorder(const std::string& path) {
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    if (!gif) {
+        const char* reason = GifErrorString(error);
+        std::fprintf(stderr, "vgalab: cannot create recording %s: %s\n", path.c_str(),
+                     reason ? reason : "open failed");
+        return nullptr;
+    }
+    std::array<GifColorType, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        colours[i].Red = static_cast<GifByteType>(palette[i] >> 16);
+        colours[i].Green = static_cast<GifByteType>((palette[i] >> 8) & 0xFF);
+        colours[i].Blue = static_cast<GifByteType>(palette[i] & 0xFF);
+    }
+    ColorMapObject* map = GifMakeMapObject(16, colours.data());
+    EGifSetGifVersion(gif, true);
+    // Loops for ever, as a picture on a page is expected to.
+    static const GifByteType netscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    static const GifByteType loop_forever[] = {1, 0, 0};
+    bool ok = map && EGifPutScreenDesc(gif, Surface::width, Surface::height, 4, 0, map) == GIF_OK &&
+              EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+              EGifPutExtensionBlock(gif, sizeof netscape, netscape) == GIF_OK &&
+              EGifPutExtensionBlock(gif, sizeof loop_forever, loop_forever) == GIF_OK &&
+              EGifPutExtensionTrailer(gif) == GIF_OK;
+    if (map) GifFreeMapObject(map);
+    if (!ok) {
+        std::fprintf(stderr, "vgalab: cannot write recording %s: %s\n", path.c_str(),
+                     GifErrorString(gif->Error) ? GifErrorString(gif->Error) : "write error");
+        EGifCloseFile(gif, &error);
+        return nullptr;
+    }
+    return std::make_unique<GifRecorder>(gif, path);
+}
+
+}  // namespace vgalab

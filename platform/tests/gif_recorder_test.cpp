@@ -1,0 +1,134 @@
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "recorder.h"
+#include "surface.h"
+
+namespace vgalab {
+namespace {
+
+constexpr std::int64_t ms = 1'000'000;
+
+struct Frame {
+    std::vector<std::uint8_t> picture;  // the whole screen after this frame
+    int delay_cs = 0;
+};
+
+// Decodes a recording into the screens it shows, one per frame.
+std::vector<Frame> decode(const std::string& path, std::vector<std::uint32_t>* colours = nullptr) {
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    EXPECT_NE(gif, nullptr);
+    if (!gif) return {};
+    EXPECT_EQ(DGifSlurp(gif), GIF_OK);
+    EXPECT_EQ(gif->SWidth, 640);
+    EXPECT_EQ(gif->SHeight, 480);
+    if (colours && gif->SColorMap)
+        for (int i = 0; i < gif->SColorMap->ColorCount; ++i) {
+            const GifColorType& c = gif->SColorMap->Colors[i];
+            colours->push_back(std::uint32_t{c.Red} << 16 | std::uint32_t{c.Green} << 8 | c.Blue);
+        }
+    std::vector<Frame> frames;
+    std::vector<std::uint8_t> screen(640 * 480, 0);
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& image = gif->SavedImages[i];
+        const GifImageDesc& d = image.ImageDesc;
+        for (int y = 0; y < d.Height; ++y)
+            for (int x = 0; x < d.Width; ++x)
+                screen[static_cast<std::size_t>((d.Top + y) * 640 + d.Left + x)] =
+                    image.RasterBits[y * d.Width + x];
+        GraphicsControlBlock control{};
+        DGifSavedExtensionToGCB(gif, i, &control);
+        frames.push_back({screen, control.DelayTime});
+    }
+    DGifCloseFile(gif, &error);
+    return frames;
+}
+
+std::vector<std::uint8_t> pixels_of(const Surface& s) { return {s.pixels(), s.pixels() + 640 * 480}; }
+
+class GifRecorderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vgalab-gif-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf " + m_dir).c_str()); }
+    std::string path(const char* name) const { return m_dir + "/" + name; }
+    std::string m_dir;
+};
+
+TEST_F(GifRecorderTest, FramesFollowTheProgramClock) {
+    Surface surface;
+    auto recorder = make_gif_recorder(path("run.gif"));
+    ASSERT_NE(recorder, nullptr);
+    std::vector<std::vector<std::uint8_t>> shown;
+
+    recorder->observe(surface, 0);  // the screen opens, black
+    shown.push_back(pixels_of(surface));
+    surface.set_fill(1, 12);
+    surface.bar(10, 20, 49, 59);
+    recorder->observe(surface, 10 * ms);   // too soon after the first frame: noted only
+    recorder->observe(surface, 30 * ms);
+    recorder->observe(surface, 500 * ms);  // taken, as if from 40 ms on
+    shown.push_back(pixels_of(surface));
+    recorder->observe(surface, 900 * ms);  // nothing changed: no frame
+    surface.clear();
+    recorder->observe(surface, 1000 * ms);  // same generation change, different picture
+    shown.push_back(pixels_of(surface));
+    surface.set_fill(1, 12);
+    surface.bar(600, 400, 639, 479);
+    recorder->finish(surface, 1234 * ms);  // the last change is taken at once
+    shown.push_back(pixels_of(surface));
+    recorder->observe(surface, 2000 * ms);  // after finish: ignored
+
+    std::vector<std::uint32_t> colours;
+    const auto frames = decode(path("run.gif"), &colours);
+    ASSERT_EQ(frames.size(), shown.size());
+    const int delays[] = {4, 96, 23, 100};  // the last picture is held for a second
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frames[i].picture, shown[i]);
+        EXPECT_EQ(frames[i].delay_cs, delays[i]);
+    }
+    ASSERT_EQ(colours.size(), 16u);
+    for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(colours[i], palette[i]);
+}
+
+TEST_F(GifRecorderTest, DelaysAddUpWithoutDrift) {
+    Surface surface;
+    auto recorder = make_gif_recorder(path("steps.gif"));
+    ASSERT_NE(recorder, nullptr);
+    // A change every 55.5 ms for 100 steps: each delay is 5 or 6 cs, and the
+    // total is the program's time.
+    std::int64_t t = 0;
+    for (int i = 0; i < 100; ++i, t += 55'500'000) {
+        surface.put_pixel(i, 0, 15);
+        recorder->observe(surface, t);
+    }
+    recorder->finish(surface, t);
+    const auto frames = decode(path("steps.gif"));
+    ASSERT_EQ(frames.size(), 100u);
+    int total = 0;
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+        EXPECT_TRUE(frames[i].delay_cs == 5 || frames[i].delay_cs == 6) << i;
+        total += frames[i].delay_cs;
+    }
+    EXPECT_EQ(total, (99 * 55'500'000LL + 5'000'000) / 10'000'000);
+}
+
+TEST_F(GifRecorderTest, UnwritablePathGivesNoRecorder) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(make_gif_recorder(path("missing/run.gif")), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("missing/run.gif"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vgalab
