@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "console.h"
+#include "keyboard.h"
 #include "object.h"
+#include "runtime.h"
 #include "testing.h"
 
 namespace testing_ns = vgalab::testing;
 
+// Clock lets this look at its cursor and run single turns.
 struct RingProbe {
     static Object* current(Clock& c) { return c.current; }
     static Object* first(Clock& c) { return c.object; }
@@ -166,8 +169,10 @@ TEST(AlarmClock, RemovalLeavesTheCursorOnThePredecessor)
 TEST(AlarmClock, ScheduleForAKeyPressedMidSecond)
 {
     constexpr int k = 7;
-    // An up-arrow key: its second code is left waiting for the final prompt.
-    testing_ns::reset({.input = "\x1b[A"});
+    // An up-arrow key, as a window delivers it: its second code is left
+    // waiting for the final prompt.
+    testing_ns::reset({});
+    vgalab::Runtime::get().keys().push_extended(vgalab::scan::up);
     advance_to_second(k + 0.5);
     ASSERT_EQ(wholesecond(), k);
 
