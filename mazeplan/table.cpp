@@ -8,10 +8,12 @@
 int min(int value1, int value2) { return value1 < value2 ? value1 : value2; }
 
 table::table(int x, int y)
-    : tbl(new char[static_cast<std::size_t>(static_cast<std::int16_t>(x * y))]),
-      sizeX(x),
-      sizeY(y),
-      scale(min((dos::getmaxx() - 20) / x, (dos::getmaxy() - 30) / y)) {}
+    : tbl(new char[static_cast<std::size_t>(static_cast<std::int16_t>(x * y))]), sizeX(x), sizeY(y) {
+    // The screen's width is asked for before its height, in that order.
+    const int width = dos::getmaxx() - 20;
+    const int height = dos::getmaxy() - 30;
+    scale = min(width / x, height / y);
+}
 
 void table::init(int x, int y) { cell(x, y) = ' '; }
 void table::makewall(int x, int y) { cell(x, y) = 'X'; }
