@@ -1,0 +1,158 @@
+// The window display under a real X server (Xvfb in CI): the window shows the
+// surface, its keys reach getch and console input, and closing it ends the run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "testkit.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string shell(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+bool have(const char* tool) { return shell(std::string("command -v ") + tool) != ""; }
+
+template <typename Predicate>
+bool eventually(Predicate predicate, std::chrono::milliseconds limit = 10s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (predicate()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return predicate();
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "DISPLAY is not set: no X server to open a window on";
+        for (const char* tool : {"xdotool", "import"})
+            if (!have(tool)) GTEST_SKIP() << tool << " is not installed";
+        char pattern[] = "/tmp/vgalab-window-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+    }
+
+    // Starts keyecho on the window display and waits for its window and for
+    // its first key wait.
+    void start() {
+        m_run = std::async(std::launch::async, [this] {
+            return testkit::run("keyecho", {.input = "", .env = {{"VGALAB_DISPLAY", "window"},
+                                                    {"VGALAB_SNAPSHOT", m_dir + "/snap"},
+                                                    {"VGALAB_TRACE", m_dir + "/trace"}},
+                                            .timeout_seconds = 30});
+        });
+        const bool found = eventually([this] {
+            m_window = shell("xdotool search --name '^keyecho$' | head -n 1");
+            return !m_window.empty() || m_run.wait_for(0s) == std::future_status::ready;
+        });
+        if (m_window.empty()) {
+            const testkit::Run run = m_run.get();
+            if (run.out.find("Graphics Error") != std::string::npos)
+                GTEST_SKIP() << "built without the window display";
+            FAIL() << "no window appeared (found " << found << "); status " << run.status << "\n" << run.err;
+        }
+        ASSERT_TRUE(eventually([this] { return snapshot(1).has_value(); })) << "keyecho never waited for a key";
+    }
+
+    std::optional<std::vector<std::uint8_t>> snapshot(int n) const {
+        return testkit::read_png_indices(m_dir + "/snap-" + std::to_string(n) + ".png");
+    }
+
+    // The window's pixels as the X server has them, as palette indices.
+    std::optional<std::vector<std::uint8_t>> window_pixels() const {
+        const std::string path = m_dir + "/window.png";
+        shell("import -window " + m_window + " png:" + path);
+        return testkit::read_png_indices(path);
+    }
+
+    bool window_shows(const std::vector<std::uint8_t>& picture) const {
+        return eventually([&] { return window_pixels() == picture; });
+    }
+
+    void keys(const std::string& arguments) const {
+        shell("xdotool windowfocus --sync " + m_window);
+        shell("xdotool key --delay 40 " + arguments);
+    }
+
+    testkit::Run finished() {
+        EXPECT_EQ(m_run.wait_for(15s), std::future_status::ready) << "the program did not end";
+        return m_run.get();
+    }
+
+    bool window_gone() const {
+        return eventually([this] { return shell("xdotool search --name '^keyecho$'").empty(); }, 5s);
+    }
+
+    std::string m_dir;
+    std::string m_window;
+    std::future<testkit::Run> m_run;
+};
+
+TEST_F(WindowTest, ShowsTheSurfaceAndTakesItsKeys) {
+    start();
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_TRUE(window_shows(*snapshot(1))) << "the window does not show the surface";
+
+    keys("a Up F1 Tab Return q");
+    keys("4 2 Return");  // console input while the graphics screen is open
+    // Every getch takes a snapshot: the ninth is the one after console input.
+    ASSERT_TRUE(eventually([this] { return snapshot(9).has_value(); }));
+    EXPECT_TRUE(window_shows(*snapshot(9))) << "the echo of console input is not on the window";
+    EXPECT_NE(*snapshot(9), *snapshot(1));
+    keys("space");
+
+    const testkit::Run run = finished();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("got 42"), std::string::npos) << run.out;
+    std::vector<std::string> getch;
+    for (const auto& line : testkit::split_lines(testkit::read_file(m_dir + "/trace")))
+        if (line.rfind("getch ", 0) == 0) getch.push_back(line);
+    const std::vector<std::string> expected = {"getch 97", "getch 0",  "getch 72",  "getch 0",
+                                               "getch 59", "getch 9",  "getch 13", "getch 113",
+                                               "getch 32"};
+    EXPECT_EQ(getch, expected);
+    EXPECT_TRUE(window_gone());
+}
+
+TEST_F(WindowTest, ClosingTheWindowEndsTheProgram) {
+    start();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(have("xclose") || access((testkit::bin_dir() + "/xclose").c_str(), X_OK) == 0);
+    shell(testkit::bin_dir() + "/xclose " + m_window);
+    const testkit::Run run = finished();
+    EXPECT_EQ(run.status, 130) << run.err;
+    EXPECT_TRUE(window_gone());
+}
+
+TEST_F(WindowTest, CtrlCInTheStartingTerminalEndsTheProgram) {
+    start();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const int pid = std::atoi(shell("xdotool getwindowpid " + m_window).c_str());
+    ASSERT_GT(pid, 0);
+    ::kill(pid, SIGINT);
+    const testkit::Run run = finished();
+    EXPECT_EQ(run.status, 130) << run.err;
+    EXPECT_TRUE(window_gone());
+}
+
+}  // namespace
