@@ -25,6 +25,8 @@ void clear_output() { Runtime::get().captured_stdout().clear(); }
 std::vector<std::string> trace() { return Runtime::get().trace().lines(); }
 void clear_trace() { Runtime::get().trace().clear_lines(); }
 Surface& surface() { return Runtime::get().surface(); }
+void press_key(int code) { Runtime::get().keys().push(code); }
+void press_extended_key(int scan_code) { Runtime::get().keys().push_extended(scan_code); }
 std::int64_t now_ns() { return Runtime::get().time().current_ns(); }
 void advance_ns(std::int64_t ns) { Runtime::get().time().advance(ns); }
 

@@ -37,6 +37,11 @@ void clear_trace();
 // The graphics surface (valid whether or not graphics is open).
 Surface& surface();
 
+// Puts key codes in the key queue, as a key press would (extended keys as 0
+// and the scan code), ahead of what standard input holds.
+void press_key(int code);
+void press_extended_key(int scan_code);
+
 // Nanoseconds of program time since reset.
 std::int64_t now_ns();
 // Moves the virtual clock on without a reading (to stand at a known time).
