@@ -18,7 +18,7 @@ public:
 
 private:
     char tbl[8][8];
-    int wall;
+    [[maybe_unused]] int wall;  // nothing sets or reads it
 };
 
 void block(int x, int y);      // the cell's outline
