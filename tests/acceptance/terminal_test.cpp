@@ -1,0 +1,189 @@
+// The terminal display inside tmux: the picture in half blocks, keys through
+// the terminal, and the terminal given back as it was after a normal end and
+// after Ctrl+C.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "testkit.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t palette[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+std::string shell(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+template <typename Predicate>
+bool eventually(Predicate predicate, std::chrono::milliseconds limit = 10s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (predicate()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return predicate();
+}
+
+struct Cell {
+    std::string text;
+    std::int64_t fg = -1, bg = -1;  // 0xRRGGBB, or -1 for the default colour
+};
+
+// A pane captured with its colours (capture-pane -e), cell by cell.
+std::vector<std::vector<Cell>> parse_screen(const std::string& capture) {
+    std::vector<std::vector<Cell>> rows(1);
+    std::int64_t fg = -1, bg = -1;
+    for (std::size_t i = 0; i < capture.size();) {
+        const unsigned char c = static_cast<unsigned char>(capture[i]);
+        if (c == 0x1b && i + 1 < capture.size() && capture[i + 1] == '[') {
+            const std::size_t end = capture.find_first_of("ABCDEFGHJKSTfmhl", i + 2);
+            if (end == std::string::npos) break;
+            if (capture[end] == 'm') {
+                std::vector<int> p;
+                std::string params = capture.substr(i + 2, end - i - 2);
+                std::size_t at = 0;
+                do {
+                    const std::size_t semi = params.find(';', at);
+                    p.push_back(std::atoi(params.substr(at, semi - at).c_str()));
+                    at = semi == std::string::npos ? semi : semi + 1;
+                } while (at != std::string::npos);
+                for (std::size_t k = 0; k < p.size(); ++k) {
+                    if (p[k] == 0) fg = bg = -1;
+                    else if (p[k] == 39) fg = -1;
+                    else if (p[k] == 49) bg = -1;
+                    else if ((p[k] == 38 || p[k] == 48) && k + 4 < p.size() && p[k + 1] == 2) {
+                        (p[k] == 38 ? fg : bg) = std::int64_t{p[k + 2]} << 16 | p[k + 3] << 8 | p[k + 4];
+                        k += 4;
+                    }
+                }
+            }
+            i = end + 1;
+        } else if (c == '\n') {
+            rows.emplace_back();
+            ++i;
+        } else {
+            const std::size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            rows.back().push_back({capture.substr(i, length), fg, bg});
+            i += length;
+        }
+    }
+    return rows;
+}
+
+const std::string upper_half = "\xe2\x96\x80";
+
+class TerminalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+        char pattern[] = "/tmp/vgalab-terminal-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        m_tmux = "tmux -L vgalab-test-" + std::to_string(getpid()) + " -f /dev/null ";
+        // The shell notes the terminal's modes before and after; its trap keeps
+        // it alive through Ctrl+C so that it can report the program's status.
+        std::ofstream(m_dir + "/run.sh")
+            << "trap : INT\n"
+            << "echo BEFORE-MARK\n"
+            << "stty -a > " << m_dir << "/stty-before\n"
+            << "VGALAB_DISPLAY=terminal VGALAB_CLOCK=virtual VGALAB_TRACE=" << m_dir << "/trace "
+            << testkit::bin_dir() << "/keyecho\n"
+            << "echo STATUS=$?\n"
+            << "stty -a > " << m_dir << "/stty-after\n"
+            << "sleep 600\n";
+        shell(m_tmux + "new-session -d -s vgalab -x 100 -y 40 'sh " + m_dir + "/run.sh'");
+    }
+
+    void TearDown() override {
+        if (!m_tmux.empty()) shell(m_tmux + "kill-server");
+    }
+
+    std::string capture(bool colours) const {
+        return shell(m_tmux + "capture-pane -p " + (colours ? "-e -N " : "") + "-t vgalab");
+    }
+    std::string pane(const char* format) const {
+        std::string out = shell(m_tmux + "display -p -t vgalab '" + format + "'");
+        while (!out.empty() && out.back() == '\n') out.pop_back();
+        return out;
+    }
+    void send(const std::string& keys) const { shell(m_tmux + "send-keys -t vgalab " + keys); }
+    std::vector<std::string> getch_trace() const {
+        std::vector<std::string> codes;
+        for (const auto& line : testkit::split_lines(testkit::read_file(m_dir + "/trace")))
+            if (line.rfind("getch ", 0) == 0) codes.push_back(line.substr(6));
+        return codes;
+    }
+
+    // After the program: the text of before is back, the cursor shows and the
+    // modes are those the shell had.
+    void expect_terminal_restored(const std::string& status) {
+        ASSERT_TRUE(eventually([this] { return access((m_dir + "/stty-after").c_str(), F_OK) == 0; }))
+            << capture(false);
+        const std::string text = capture(false);
+        EXPECT_NE(text.find("BEFORE-MARK\nSTATUS=" + status), std::string::npos) << text;
+        EXPECT_EQ(pane("#{alternate_on}"), "0");
+        EXPECT_EQ(pane("#{cursor_flag}"), "1");
+        EXPECT_EQ(testkit::read_file(m_dir + "/stty-after"), testkit::read_file(m_dir + "/stty-before"));
+    }
+
+    std::string m_dir, m_tmux;
+};
+
+TEST_F(TerminalTest, ShowsThePictureTakesKeysAndGivesTheTerminalBack) {
+    // 100x40 cells: the picture is 100x37 cells from row 1, two pixels a cell.
+    std::vector<std::vector<Cell>> screen;
+    ASSERT_TRUE(eventually([&] {
+        screen = parse_screen(capture(true));
+        return screen.size() > 30 && screen[5].size() == 100 && screen[5][99].bg == 0xFFFFFF;
+    })) << capture(false);
+    EXPECT_EQ(pane("#{alternate_on}"), "1");
+    EXPECT_EQ(pane("#{cursor_flag}"), "0");
+    for (int k = 0; k < 16; ++k) {
+        const Cell& bar = screen[5][static_cast<std::size_t>(k * 100 / 16 + 3)];
+        EXPECT_EQ(bar.bg, palette[k]) << "bar " << k;
+    }
+    // The one-pixel line at y = 300 is in the top half of picture row 23.
+    for (std::size_t col = 0; col < 100; ++col) {
+        const Cell& cell = screen[24][col];
+        EXPECT_EQ(cell.text, upper_half) << col;
+        EXPECT_EQ(cell.fg, 0xFFFFFF) << col;
+        EXPECT_EQ(cell.bg, 0x000000) << col;
+        EXPECT_EQ(screen[23][col].bg, 0x000000) << col;
+    }
+
+    send("a Up F1 Tab Enter q");
+    send("4 2 Enter");
+    send("Space");
+    expect_terminal_restored("0");
+    const std::vector<std::string> expected = {"97", "0", "72", "0", "59", "9", "13", "113", "32"};
+    EXPECT_EQ(getch_trace(), expected);
+}
+
+TEST_F(TerminalTest, CtrlCGivesTheTerminalBack) {
+    ASSERT_TRUE(eventually([this] { return pane("#{alternate_on}") == "1"; }));
+    ASSERT_TRUE(eventually([this] { return testkit::read_file(m_dir + "/trace").find("delay") != std::string::npos; }));
+    send("C-c");
+    expect_terminal_restored("130");
+}
+
+}  // namespace
