@@ -58,6 +58,21 @@ int extended_scan_code(SDL_Keycode key) {
     }
 }
 
+// SDL falls back to its offscreen driver when no display server answers. A
+// window nobody can see would wait for keys for ever, so that counts as no
+// window, unless the user named the driver in SDL_VIDEODRIVER.
+bool init_visible_video() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool invisible = !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    if (invisible && !(asked && *asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
+
 class WindowDisplay final : public Display {
 public:
     ~WindowDisplay() override { close(); }
@@ -67,7 +82,7 @@ public:
         // Ctrl+C in the starting terminal is the terminal guard's business.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        if (!init_visible_video()) return false;
         m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     Surface::width, Surface::height,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -273,7 +288,7 @@ private:
 // to the terminal when it does not.
 std::unique_ptr<Display> make_window_display() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (!init_visible_video()) return nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return std::make_unique<WindowDisplay>();
 }
