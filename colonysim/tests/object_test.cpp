@@ -15,7 +15,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class ObjectTest : public ::testing::Test {
+class ColonyObjectTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -31,7 +31,7 @@ protected:
     static int pixel(int x, int y) { return vt::surface().get_pixel(x, y); }
 };
 
-TEST_F(ObjectTest, BirthStampsTheWholeSecondAndDrawsTheDot)
+TEST_F(ColonyObjectTest, BirthStampsTheWholeSecondAndDrawsTheDot)
 {
     vt::advance_ns(12'900'000'000);  // 12.9 s on the clock: whole second 12
     Object* o = new (std::nothrow) Object(3, 2, 100, 50, dos::RED);
@@ -60,7 +60,7 @@ TEST_F(ObjectTest, BirthStampsTheWholeSecondAndDrawsTheDot)
             EXPECT_EQ(pixel(x, y), dos::BLACK);
 }
 
-TEST_F(ObjectTest, ErasingBlackensTheOverlapOfANeighbour)
+TEST_F(ColonyObjectTest, ErasingBlackensTheOverlapOfANeighbour)
 {
     Object* a = new (std::nothrow) Object(5, 1, 100, 100, dos::GREEN);
     Object* b = new (std::nothrow) Object(5, 1, 101, 101, dos::CYAN);
@@ -76,7 +76,7 @@ TEST_F(ObjectTest, ErasingBlackensTheOverlapOfANeighbour)
     delete b;
 }
 
-TEST_F(ObjectTest, SquaresOffTheScreenAreClippedButCounted)
+TEST_F(ColonyObjectTest, SquaresOffTheScreenAreClippedButCounted)
 {
     struct Place { std::int16_t x, y; };
     const Place places[] = {{639, 479}, {638, 478}, {-1, -1}, {-2, 300}, {700, 10}, {300, 480}};
@@ -96,7 +96,7 @@ TEST_F(ObjectTest, SquaresOffTheScreenAreClippedButCounted)
     EXPECT_EQ(pixel(639, 479), dos::BLACK);
 }
 
-TEST_F(ObjectTest, RefusedStorageMakesNoCreature)
+TEST_F(ColonyObjectTest, RefusedStorageMakesNoCreature)
 {
     Object::storagegate = [] { return false; };
     EXPECT_EQ(new (std::nothrow) Object(5, 1, 10, 10, dos::BLUE), nullptr);

@@ -15,7 +15,7 @@ namespace vt = vgalab::testing;
 
 namespace {
 
-TEST(SetupTest, TitleScreenShowsTheRulesUntilAKeyThenClears)
+TEST(ColonySetupTest, TitleScreenShowsTheRulesUntilAKeyThenClears)
 {
     vt::reset({.input = "xy"});
     int driver = dos::DETECT;

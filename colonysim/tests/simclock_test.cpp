@@ -86,7 +86,7 @@ const Lines frame_and_labels = {
 };
 const std::string end_message = "outtextxy 200 460 \"End of simulate.   Press any key\"";
 
-class ClockTest : public ::testing::Test {
+class ColonyClockTest : public ::testing::Test {
 protected:
     void SetUp() override { fresh_platform(); }
     void TearDown() override
@@ -124,7 +124,7 @@ protected:
     std::unique_ptr<Clock> a;
 };
 
-TEST_F(ClockTest, ConstructorMakesTheFirstCreatureAloneInItsRing)
+TEST_F(ColonyClockTest, ConstructorMakesTheFirstCreatureAloneInItsRing)
 {
     advance_to(start_of_second(2) + 300'000'000);
     Clock& c = make(1000);
@@ -144,7 +144,7 @@ TEST_F(ClockTest, ConstructorMakesTheFirstCreatureAloneInItsRing)
     EXPECT_EQ(vt::trace(), (Lines{"setfillstyle 1 1", "bar 320 240 321 241"})) << "no frame, labels or numbers yet";
 }
 
-TEST_F(ClockTest, AddobjectPutsTheNewcomerDirectlyBehindTheCursor)
+TEST_F(ColonyClockTest, AddobjectPutsTheNewcomerDirectlyBehindTheCursor)
 {
     Clock& c = make(1000);
     Object* parent = cursor();
@@ -164,7 +164,7 @@ TEST_F(ClockTest, AddobjectPutsTheNewcomerDirectlyBehindTheCursor)
 // The first alarm of the first creature, at second 2, for many seeds: the ring
 // reads parent, scattered child, neighbour child, former successor; each
 // child's five draws come in the order colour, y, x, interval, lifetime.
-TEST_F(ClockTest, AlarmMakesBothChildrenFromTenDrawsInOrder)
+TEST_F(ColonyClockTest, AlarmMakesBothChildrenFromTenDrawsInOrder)
 {
     for (unsigned seed = 0; seed < 300; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -234,7 +234,7 @@ TEST_F(ClockTest, AlarmMakesBothChildrenFromTenDrawsInOrder)
 
 // Food at the alarm decides how many children come; the alarm second is used
 // up either way.
-TEST_F(ClockTest, AlarmMakesChildrenOnlyWhileFoodLasts)
+TEST_F(ColonyClockTest, AlarmMakesChildrenOnlyWhileFoodLasts)
 {
     struct Case { std::int16_t food; std::size_t creatures_after; std::int16_t food_after; };
     for (const Case& k : {Case{2, 3, 0}, Case{1, 2, 0}, Case{0, 1, 0}}) {
@@ -275,7 +275,7 @@ TEST_F(ClockTest, AlarmMakesChildrenOnlyWhileFoodLasts)
     }
 }
 
-TEST_F(ClockTest, NoAlarmInTheBirthSecond)
+TEST_F(ColonyClockTest, NoAlarmInTheBirthSecond)
 {
     Clock& c = make(1000);
     std::int32_t now = 0;
@@ -295,7 +295,7 @@ TEST_F(ClockTest, NoAlarmInTheBirthSecond)
     }
 }
 
-TEST_F(ClockTest, DeathComparesTheUnroundedSeconds)
+TEST_F(ColonyClockTest, DeathComparesTheUnroundedSeconds)
 {
     advance_to(12'900'000'000);
     Clock& c = make(1000);
@@ -323,7 +323,7 @@ TEST_F(ClockTest, DeathComparesTheUnroundedSeconds)
 }
 
 // The creature the cursor moves onto dies; the cursor then rests on its predecessor.
-TEST_F(ClockTest, RemovalLeavesTheCursorOnThePredecessor)
+TEST_F(ColonyClockTest, RemovalLeavesTheCursorOnThePredecessor)
 {
     for (std::size_t size : {2u, 3u, 5u}) {
         SCOPED_TRACE("ring of " + std::to_string(size));
@@ -352,7 +352,7 @@ TEST_F(ClockTest, RemovalLeavesTheCursorOnThePredecessor)
     }
 }
 
-TEST_F(ClockTest, StatusLineMovesOnOncePerNewSecond)
+TEST_F(ColonyClockTest, StatusLineMovesOnOncePerNewSecond)
 {
     Clock& c = make(1000);
     vt::clear_trace();
@@ -395,7 +395,7 @@ std::vector<Square> squares(const Lines& t)
     return out;
 }
 
-TEST_F(ClockTest, WholeRunEndsAtSecondThirtyWithTheBooksBalanced)
+TEST_F(ColonyClockTest, WholeRunEndsAtSecondThirtyWithTheBooksBalanced)
 {
     for (int seed : {-1, 4660}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -465,7 +465,7 @@ TEST_F(ClockTest, WholeRunEndsAtSecondThirtyWithTheBooksBalanced)
     }
 }
 
-TEST_F(ClockTest, RunEndsWhenTheOnlyCreatureDies)
+TEST_F(ColonyClockTest, RunEndsWhenTheOnlyCreatureDies)
 {
     Clock& c = make(1000);
     // No child can be made: each alarm still spends its two units of food.
@@ -494,7 +494,7 @@ TEST_F(ClockTest, RunEndsWhenTheOnlyCreatureDies)
 }
 
 // The title screen was up so long that the run is over before it starts.
-TEST_F(ClockTest, NoTurnWhenSecondThirtyHasAlreadyCome)
+TEST_F(ColonyClockTest, NoTurnWhenSecondThirtyHasAlreadyCome)
 {
     struct Case { std::int64_t title_ns, gap_ns; bool status; };
     for (const Case& k : {Case{31'500'000'000, 0, false}, Case{31'500'000'000, 1'000'000'000, true},
@@ -520,7 +520,7 @@ TEST_F(ClockTest, NoTurnWhenSecondThirtyHasAlreadyCome)
     }
 }
 
-TEST_F(ClockTest, FirstCreatureRefusedLeavesAnEmptyColony)
+TEST_F(ColonyClockTest, FirstCreatureRefusedLeavesAnEmptyColony)
 {
     Object::storagegate = [] { return false; };
     Clock& c = make(1000);
