@@ -1,0 +1,124 @@
+// quicksort and insertion against std::sort on sortbench's own 29000 numbers,
+// random and already sorted, then the ratios to std::sort.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "sort.h"
+#include "testing.h"
+
+namespace {
+
+// The numbers sortbench writes to its data file: the generator from its start state.
+std::vector<std::int16_t> program_numbers()
+{
+    vgalab::testing::reset();
+    std::vector<std::int16_t> numbers(max);
+    for (auto& value : numbers) {
+        value = static_cast<std::int16_t>(dos::rand());
+    }
+    return numbers;
+}
+
+void std_sort(int first, int last)
+{
+    std::sort(list + first, list + last + 1);
+}
+
+// Each iteration sorts a fresh copy of the input; the copy is not timed.
+void sort_list(benchmark::State& state, void (*sort)(int, int), const std::vector<std::int16_t>* input)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::copy(input->begin(), input->end(), list);
+        state.ResumeTiming();
+        sort(0, max - 1);
+        benchmark::ClobberMemory();
+    }
+    if (!std::is_sorted(std::begin(list), std::end(list))) {
+        state.SkipWithError("not sorted");
+    }
+}
+
+// Keeps each benchmark's real time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                seconds[run.run_name.function_name] = run.real_accumulated_time / run.iterations;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+
+private:
+    static double unit_per_second(benchmark::TimeUnit unit)
+    {
+        return unit == benchmark::kSecond        ? 1.0
+               : unit == benchmark::kMillisecond ? 1e3
+               : unit == benchmark::kMicrosecond ? 1e6
+                                                 : 1e9;
+    }
+    std::set<std::string> means;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    static const std::vector<std::int16_t> random = program_numbers();
+    static std::vector<std::int16_t> sorted = random;
+    std::sort(sorted.begin(), sorted.end());
+
+    struct Input {
+        const char* name;
+        const std::vector<std::int16_t>* numbers;
+    };
+    struct Routine {
+        const char* name;
+        void (*sort)(int, int);
+    };
+    const Input inputs[] = {{"random", &random}, {"sorted", &sorted}};
+    const Routine routines[] = {{"quicksort", quicksort}, {"insertion", insertion}, {"std::sort", std_sort}};
+    for (const Input& input : inputs) {
+        for (const Routine& routine : routines) {
+            auto* b = benchmark::RegisterBenchmark((std::string(input.name) + "/" + routine.name).c_str(),
+                                                   sort_list, routine.sort, input.numbers);
+            b->Unit(benchmark::kMicrosecond);
+            // About 29000^2/4 moves per sort: a few runs are plenty.
+            if (routine.sort == insertion && input.numbers == &random) {
+                b->Iterations(3);
+            }
+        }
+    }
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nTime relative to std::sort on the same numbers:\n");
+    for (const Input& input : inputs) {
+        const std::string base = std::string(input.name) + "/std::sort";
+        if (!reporter.seconds.count(base)) {
+            continue;
+        }
+        for (const char* name : {"quicksort", "insertion"}) {
+            const std::string key = std::string(input.name) + "/" + name;
+            if (reporter.seconds.count(key)) {
+                std::printf("  %-8s %-10s %10.2f\n", input.name, name,
+                            reporter.seconds[key] / reporter.seconds[base]);
+            }
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "console.h"
+#include "driver.h"
+#include "sort.h"
+#include "testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Driver : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        vgalab::testing::reset();
+        std::string pattern = (fs::temp_directory_path() / "sortbench-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        std::fill(std::begin(list), std::end(list), std::int16_t{-1});
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+
+    void write_file(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(path(name)) << text;
+    }
+
+    std::string read_file(const std::string& name) const
+    {
+        std::ifstream in(path(name));
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path dir;
+};
+
+std::string numbers_text(int first, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; i++) {
+        text += std::to_string(first + i) + "\n";
+    }
+    return text;
+}
+
+TEST_F(Driver, data_file_holds_the_generators_numbers_and_reads_back_in_order)
+{
+    ASSERT_TRUE(writedata(path("data").c_str()));
+    EXPECT_EQ(fp, nullptr);
+
+    vgalab::testing::reset();
+    std::string expected;
+    for (int i = 0; i < max; i++) {
+        expected += std::to_string(dos::rand()) + "\n";
+    }
+    const std::string text = read_file("data");
+    EXPECT_EQ(text.substr(0, 8), "346\n130\n");
+    EXPECT_EQ(text, expected);
+
+    ASSERT_TRUE(readdata(path("data").c_str()));
+    EXPECT_EQ(fp, nullptr);
+    std::string got;
+    for (int i = 0; i < max; i++) {
+        got += std::to_string(list[i]) + "\n";
+    }
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(Driver, output_file_holds_the_whole_list)
+{
+    for (int i = 0; i < max; i++) {
+        list[i] = static_cast<std::int16_t>(i - 14500);
+    }
+    ASSERT_TRUE(writelist(path("out").c_str()));
+    EXPECT_EQ(read_file("out"), numbers_text(-14500, max));
+}
+
+TEST_F(Driver, reading_stops_at_end_of_file_at_a_word_not_a_number_and_when_list_is_full)
+{
+    struct Case {
+        std::string name, text;
+        int read;  // numbers that land in list, from index 0
+        int first;
+    };
+    const Case cases[] = {
+        {"short file", "5\n6\n7\n", 3, 5},
+        {"any layout", "  5 6\n\n7\t8", 4, 5},
+        {"word not a number", "5\n6\nseven\n8\n", 2, 5},
+        {"number glued to a word", "5\n6x\n7\n", 2, 5},
+        {"too many numbers", numbers_text(1, max + 100), max, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::fill(std::begin(list), std::end(list), std::int16_t{-1});
+        write_file("in", c.text);
+        ASSERT_TRUE(readdata(path("in").c_str()));
+        EXPECT_EQ(fp, nullptr);
+        for (int i = 0; i < c.read; i++) {
+            ASSERT_EQ(list[i], c.first + i) << "index " << i;
+        }
+        EXPECT_EQ(std::count(list + c.read, list + max, std::int16_t{-1}), max - c.read);
+    }
+}
+
+TEST_F(Driver, file_faults_name_the_file_and_the_reason)
+{
+    fs::create_directory(dir / "folder");
+    struct Case {
+        bool (*step)(const char*);
+        std::string name, reason;
+    };
+    const Case cases[] = {
+        {writedata, "/dev/full", "No space left on device"},
+        {writelist, "/dev/full", "No space left on device"},
+        {writedata, path("missing/data"), "No such file or directory"},
+        {writelist, path("missing/out"), "No such file or directory"},
+        {writedata, path("folder"), "Is a directory"},
+        {readdata, path("missing"), "No such file or directory"},
+        {readdata, path("folder"), "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        const std::string action = c.step == readdata ? "read" : "write";
+        SCOPED_TRACE(action + " " + c.name);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c.step(c.name.c_str()));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "sortbench: cannot " + action + " " + c.name + ": " + c.reason + "\n");
+        EXPECT_EQ(fp, nullptr);
+    }
+}
+
+// A sort during which the clock moves on by exactly one tick.
+void one_tick_sort(int, int)
+{
+    vgalab::testing::advance_ns(86'400'000'000'000 / 1'573'040 + 1);
+}
+
+TEST_F(Driver, timing_is_ticks_between_the_readings_over_18_2)
+{
+    EXPECT_EQ(timesort([](int, int) {}, 0, max - 1), 0.0f);
+    EXPECT_EQ(end - start, 0);
+
+    const float result = timesort(one_tick_sort, 0, max - 1);
+    EXPECT_EQ(end - start, 1);
+    EXPECT_EQ(result, static_cast<float>(1 / 18.2));
+    vgalab::testing::clear_output();
+    dos::cout << result;
+    EXPECT_EQ(vgalab::testing::output(), "0.054945");
+}
+
+}  // namespace
