@@ -1,0 +1,217 @@
+// What drawing costs through the graphics API, beside memset and memcpy of a
+// framebuffer of the same size. Each API benchmark runs plain, with the trace
+// on (written to /dev/null) and with snapshots on, so that the price of each
+// setting shows next to the run without it.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "graphics.h"
+#include "input.h"
+#include "runtime.h"
+#include "surface.h"
+
+namespace {
+
+constexpr std::size_t frame_bytes = vgalab::Surface::width * vgalab::Surface::height;
+
+enum Mode { plain = 0, traced = 1, snapshotted = 2 };
+const char* const mode_names[] = {"plain", "traced", "snapshotted"};
+
+// A fresh headless platform on the virtual clock with the setting of `mode`,
+// and the graphics screen open. Snapshots go to a folder removed afterwards.
+class Screen {
+public:
+    explicit Screen(benchmark::State& state) {
+        const auto mode = static_cast<Mode>(state.range(0));
+        state.SetLabel(mode_names[mode]);
+        vgalab::Settings settings;
+        settings.display = vgalab::DisplayKind::headless;
+        settings.clock = vgalab::ClockKind::virtual_time;
+        if (mode == traced) settings.trace = "/dev/null";
+        if (mode == snapshotted) {
+            char pattern[] = "/tmp/vgalab-graphics-bench-XXXXXX";
+            if (const char* dir = ::mkdtemp(pattern)) {
+                m_dir = dir;
+                settings.snapshot = m_dir + "/snap";
+            }
+        }
+        vgalab::Runtime::replace(std::make_unique<vgalab::Runtime>(settings, vgalab::make_string_source("")));
+        int driver = dos::DETECT;
+        int mode_out = 0;
+        dos::initgraph(&driver, &mode_out, "c:\\gfx\\drv");
+    }
+    ~Screen() {
+        dos::closegraph();
+        if (!m_dir.empty()) std::filesystem::remove_all(m_dir);
+    }
+
+private:
+    std::string m_dir;
+};
+
+void modes(benchmark::internal::Benchmark* b) { b->Arg(plain)->Arg(traced)->Arg(snapshotted); }
+
+void BM_Memset(benchmark::State& state) {
+    std::vector<std::uint8_t> frame(frame_bytes);
+    int colour = 0;
+    for (auto _ : state) {
+        std::memset(frame.data(), ++colour & 15, frame.size());
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frame_bytes));
+}
+BENCHMARK(BM_Memset);
+
+// range(0) moves the destination by that many bytes. NOTE: with both buffers
+// at the same offset in their pages (as two equal vectors come out), memcpy on
+// some AMD processors runs about ten times slower; 64 shows the usual speed.
+void BM_Memcpy(benchmark::State& state) {
+    const auto shift = static_cast<std::size_t>(state.range(0));
+    std::vector<std::uint8_t> from(frame_bytes, 7), to(frame_bytes + shift);
+    for (auto _ : state) {
+        std::memcpy(to.data() + shift, from.data(), frame_bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frame_bytes));
+}
+BENCHMARK(BM_Memcpy)->Arg(0)->Arg(64);
+
+// The surface alone, without the API around it.
+void BM_SurfaceClear(benchmark::State& state) {
+    auto surface = std::make_unique<vgalab::Surface>();
+    for (auto _ : state) {
+        surface->clear();
+        benchmark::DoNotOptimize(surface->pixels());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frame_bytes));
+}
+BENCHMARK(BM_SurfaceClear);
+
+void BM_SurfaceFullBar(benchmark::State& state) {
+    auto surface = std::make_unique<vgalab::Surface>();
+    int colour = 0;
+    for (auto _ : state) {
+        surface->set_fill(1, ++colour);
+        surface->bar(0, 0, 639, 479);
+        benchmark::DoNotOptimize(surface->pixels());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frame_bytes));
+}
+BENCHMARK(BM_SurfaceFullBar);
+
+void BM_Cleardevice(benchmark::State& state) {
+    Screen screen(state);
+    for (auto _ : state) {
+        dos::cleardevice();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frame_bytes));
+}
+BENCHMARK(BM_Cleardevice)->Apply(modes);
+
+void BM_FullScreenBar(benchmark::State& state) {
+    Screen screen(state);
+    int colour = 0;
+    for (auto _ : state) {
+        dos::setfillstyle(dos::SOLID_FILL, ++colour & 15);
+        dos::bar(0, 0, 639, 479);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frame_bytes));
+}
+BENCHMARK(BM_FullScreenBar)->Apply(modes);
+
+// 10000 lines between random points; range(1) = 1 spreads the points far off
+// the screen, where only the clipped part may cost anything.
+void BM_RandomLines(benchmark::State& state) {
+    Screen screen(state);
+    const bool far = state.range(1) != 0;
+    std::mt19937 generator(4660);
+    std::uniform_int_distribution<int> xs(far ? -100000 : 0, far ? 100000 : 639);
+    std::uniform_int_distribution<int> ys(far ? -100000 : 0, far ? 100000 : 479);
+    std::vector<int> points(4 * 10000);
+    for (std::size_t i = 0; i < points.size(); i += 2) {
+        points[i] = xs(generator);
+        points[i + 1] = ys(generator);
+    }
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < points.size(); i += 4)
+            dos::line(points[i], points[i + 1], points[i + 2], points[i + 3]);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 10000));
+    if (far) state.SetLabel(std::string(mode_names[state.range(0)]) + ", far off screen");
+}
+BENCHMARK(BM_RandomLines)->ArgsProduct({{plain, traced, snapshotted}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// range(1) is the radius; the largest one is a huge circle crossing the screen.
+void BM_Circle(benchmark::State& state) {
+    Screen screen(state);
+    const int radius = static_cast<int>(state.range(1));
+    const int cx = radius > 1000 ? -radius + 320 : 320;
+    for (auto _ : state) {
+        dos::circle(cx, 240, radius);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Circle)->ArgsProduct({{plain, traced}, {5, 200, 1000000}});
+
+void BM_Outtextxy60(benchmark::State& state) {
+    Screen screen(state);
+    const std::string text = "The quick brown fox jumps over the lazy dog 0123456789 !?#@";
+    for (auto _ : state) {
+        dos::outtextxy(80, 236, text.c_str());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * static_cast<std::int64_t>(text.size())));
+}
+BENCHMARK(BM_Outtextxy60)->Apply(modes);
+
+void BM_PutpixelWholeScreen(benchmark::State& state) {
+    Screen screen(state);
+    for (auto _ : state) {
+        for (int y = 0; y < 480; y++)
+            for (int x = 0; x < 640; x++) dos::putpixel(x, y, (x ^ y) & 15);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * frame_bytes));
+}
+BENCHMARK(BM_PutpixelWholeScreen)->Apply(modes)->Unit(benchmark::kMillisecond);
+
+void BM_GetpixelWholeScreen(benchmark::State& state) {
+    Screen screen(state);
+    for (auto _ : state) {
+        int sum = 0;
+        for (int y = 0; y < 480; y++)
+            for (int x = 0; x < 640; x++) sum += dos::getpixel(x, y);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * frame_bytes));
+}
+BENCHMARK(BM_GetpixelWholeScreen)->Apply(modes)->Unit(benchmark::kMillisecond);
+
+// The key wait is where a snapshot is taken: at the end of input getch returns
+// at once, so this is the price of the wait itself and of its snapshot.
+void BM_KeyWait(benchmark::State& state) {
+    Screen screen(state);
+    dos::line(0, 0, 639, 479);
+    for (auto _ : state) benchmark::DoNotOptimize(dos::getch());
+}
+BENCHMARK(BM_KeyWait)->Apply(modes)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
