@@ -75,6 +75,12 @@ void Surface::fill_rect(long long left, long long top, long long right, long lon
     bottom = std::min(bottom, static_cast<long long>(height - 1));
     if (left > right || top > bottom) return;
     const auto span = static_cast<std::size_t>(right - left + 1);
+    if (span == width) {
+        // Whole rows are one run of memory: one memset instead of one a row.
+        std::memset(&m_pixels[static_cast<std::size_t>(top) * width], color,
+                    static_cast<std::size_t>(bottom - top + 1) * width);
+        return;
+    }
     for (long long y = top; y <= bottom; ++y)
         std::memset(&m_pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(left)], color, span);
 }
