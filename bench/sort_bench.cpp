@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "console.h"
 #include "sort.h"
@@ -46,29 +47,37 @@ void sort_list(benchmark::State& state, void (*sort)(int, int), const std::vecto
     }
 }
 
-// Keeps each benchmark's real time per iteration for the ratios.
+double fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
+// Keeps each benchmark's fastest repetition (real time per iteration) for the
+// ratios: on a shared machine the minimum is the steadiest figure.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                seconds[run.run_name.function_name] = run.real_accumulated_time / run.iterations;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
+                seconds[run.run_name.function_name] = run.GetAdjustedRealTime() * scale(run.time_unit);
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
+
     std::map<std::string, double> seconds;
 
 private:
-    static double unit_per_second(benchmark::TimeUnit unit)
+    static double scale(benchmark::TimeUnit unit)
     {
         return unit == benchmark::kSecond        ? 1.0
-               : unit == benchmark::kMillisecond ? 1e3
-               : unit == benchmark::kMicrosecond ? 1e6
-                                                 : 1e9;
+               : unit == benchmark::kMillisecond ? 1e-3
+               : unit == benchmark::kMicrosecond ? 1e-6
+                                                 : 1e-9;
     }
-    std::set<std::string> means;
 };
 
 }  // namespace
@@ -93,10 +102,12 @@ int main(int argc, char** argv)
         for (const Routine& routine : routines) {
             auto* b = benchmark::RegisterBenchmark((std::string(input.name) + "/" + routine.name).c_str(),
                                                    sort_list, routine.sort, input.numbers);
-            b->Unit(benchmark::kMicrosecond);
-            // About 29000^2/4 moves per sort: a few runs are plenty.
+            b->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
             if (routine.sort == insertion && input.numbers == &random) {
-                b->Iterations(3);
+                // About 29000^2/4 moves per sort: one sort per repetition is plenty.
+                b->Iterations(1)->Repetitions(5);
+            } else {
+                b->MinTime(0.1)->Repetitions(10);
             }
         }
     }
@@ -106,7 +117,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nTime relative to std::sort on the same numbers:\n");
+    std::printf("\nFastest run relative to std::sort on the same numbers:\n");
     for (const Input& input : inputs) {
         const std::string base = std::string(input.name) + "/std::sort";
         if (!reporter.seconds.count(base)) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -82,16 +85,6 @@ std::vector<int> numbers(const std::string& path)
     return values;
 }
 
-std::vector<std::string> files_in(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(sortbench, writes_sorts_and_reports_all_four_timings)
 {
     const testkit::Run run = piped("data\nout\n");
@@ -126,16 +119,30 @@ TEST(sortbench, long_names_are_cut_to_seven_characters)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     expect_lines(run.out, dialogue("datafile1", "abcdefg"));
-    const std::vector<std::string> files = files_in(run.dir);
-    EXPECT_TRUE(std::count(files.begin(), files.end(), "datafil")) << run.dir;
-    EXPECT_TRUE(std::count(files.begin(), files.end(), "abcdefg")) << run.dir;
-    EXPECT_FALSE(std::count(files.begin(), files.end(), "datafile1")) << run.dir;
+    // "e1", the rest of the first word, is not taken as the second name.
+    EXPECT_FALSE(std::filesystem::exists(run.path("datafile1")));
+    EXPECT_FALSE(std::filesystem::exists(run.path("e1")));
     EXPECT_EQ(numbers(run.path("datafil")).size(), 29000u);
     EXPECT_EQ(numbers(run.path("abcdefg")).size(), 29000u);
 }
 
+// What the system says when this process tries to create the file: /sys
+// refuses new files even to root, which makes it a permission case that holds
+// whoever runs the tests.
+std::string refusal(const char* path)
+{
+    std::FILE* file = std::fopen(path, "w");
+    if (file != nullptr) {
+        std::fclose(file);
+        std::remove(path);
+        return "(" + std::string(path) + " could be created)";
+    }
+    return std::strerror(errno);
+}
+
 TEST(sortbench, faults_stop_with_a_message_and_status_1)
 {
+    const std::string denied = refusal("/sys/x");
     struct Case {
         std::string input, err;
         std::string data, out;  // names as echoed in the dialogue
@@ -144,8 +151,10 @@ TEST(sortbench, faults_stop_with_a_message_and_status_1)
     const Case cases[] = {
         {"nodir/d\nout\n", "sortbench: cannot write nodir/d: No such file or directory\n", "nodir/d", "", 4},
         {".\nout\n", "sortbench: cannot write .: Is a directory\n", ".", "", 4},
+        {"/sys/x\nout\n", "sortbench: cannot write /sys/x: " + denied + "\n", "/sys/x", "", 4},
         {"data\nnodir/o\n", "sortbench: cannot write nodir/o: No such file or directory\n", "data", "nodir/o", 8},
         {"data\n.\n", "sortbench: cannot write .: Is a directory\n", "data", ".", 8},
+        {"data\n/sys/x\n", "sortbench: cannot write /sys/x: " + denied + "\n", "data", "/sys/x", 8},
         {"", "sortbench: no file name given\n", "", "", 1},
         {"data\n", "sortbench: no file name given\n", "data", "", 8},
     };
