@@ -186,7 +186,9 @@ void Runtime::graphics_not_initialized() {
 
 void Runtime::pump_slow() {
     if (m_recorder) m_recorder->observe(m_surface, m_time.current_ns());
-    present_if_due(false);
+    // A busy loop calls this millions of times a second: look at the real
+    // clock only every 16th call.
+    if ((++m_pump_calls & 15) == 0) present_if_due(false);
 }
 
 void Runtime::present_if_due(bool waiting) {
@@ -194,12 +196,22 @@ void Runtime::present_if_due(bool waiting) {
     const int fps = m_display->max_frames_per_second();
     if (fps <= 0) return;
     const std::int64_t now = steady_ns();
-    if (now - m_last_present_ns < 1'000'000'000LL / fps) return;
-    m_last_present_ns = now;
+    // While the program waits, frames come at the display's rate. In a busy
+    // loop, presenting may take at most about 2.5% of the time, so a slow
+    // display (a software-rendered window) shows fewer frames instead of
+    // slowing the program down.
+    std::int64_t interval = 1'000'000'000LL / fps;
+    if (!waiting) interval = std::max(interval, 39 * m_present_cost_ns);
+    if (now - m_last_present_ns < interval) return;
     if (m_display->owns_keyboard()) m_display->poll(m_keys);
     if (waiting || m_surface.generation() != m_presented_generation) {
         m_display->present(m_surface);
         m_presented_generation = m_surface.generation();
+        const std::int64_t done = steady_ns();
+        m_present_cost_ns = (3 * m_present_cost_ns + (done - now)) / 4;
+        m_last_present_ns = done;
+    } else {
+        m_last_present_ns = now;
     }
 }
 

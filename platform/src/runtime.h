@@ -104,6 +104,8 @@ private:
     std::uint32_t m_rand_state = 1;
     int m_snapshot_count = 0;
     std::int64_t m_last_present_ns = 0;
+    std::int64_t m_present_cost_ns = 0;  // running average of one present
+    unsigned m_pump_calls = 0;
     std::uint64_t m_presented_generation = 0;
     bool m_exited = false;
 };
