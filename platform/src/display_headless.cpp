@@ -7,7 +7,7 @@ namespace vgalab {
 
 namespace {
 
-class HeadlessDisplay final : public Display {
+class HeadlessDisplay : public Display {
 public:
     bool open(const std::string&) override { return true; }
     void present(const Surface&) override {}
@@ -19,16 +19,9 @@ public:
     void close() override {}
 };
 
-class NoneDisplay final : public Display {
+class NoneDisplay final : public HeadlessDisplay {
 public:
     bool open(const std::string&) override { return false; }
-    void present(const Surface&) override {}
-    void poll(KeyQueue&) override {}
-    void wait(KeyQueue&, int) override {}
-    bool owns_keyboard() const override { return false; }
-    bool owns_terminal() const override { return false; }
-    int max_frames_per_second() const override { return 0; }
-    void close() override {}
 };
 
 }  // namespace

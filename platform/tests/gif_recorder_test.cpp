@@ -1,4 +1,3 @@
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,47 +8,13 @@
 
 #include "recorder.h"
 #include "surface.h"
+#include "testkit.h"
 
 namespace vgalab {
 namespace {
 
 constexpr std::int64_t ms = 1'000'000;
 
-struct Frame {
-    std::vector<std::uint8_t> picture;  // the whole screen after this frame
-    int delay_cs = 0;
-};
-
-// Decodes a recording into the screens it shows, one per frame.
-std::vector<Frame> decode(const std::string& path, std::vector<std::uint32_t>* colours = nullptr) {
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    EXPECT_NE(gif, nullptr);
-    if (!gif) return {};
-    EXPECT_EQ(DGifSlurp(gif), GIF_OK);
-    EXPECT_EQ(gif->SWidth, 640);
-    EXPECT_EQ(gif->SHeight, 480);
-    if (colours && gif->SColorMap)
-        for (int i = 0; i < gif->SColorMap->ColorCount; ++i) {
-            const GifColorType& c = gif->SColorMap->Colors[i];
-            colours->push_back(std::uint32_t{c.Red} << 16 | std::uint32_t{c.Green} << 8 | c.Blue);
-        }
-    std::vector<Frame> frames;
-    std::vector<std::uint8_t> screen(640 * 480, 0);
-    for (int i = 0; i < gif->ImageCount; ++i) {
-        const SavedImage& image = gif->SavedImages[i];
-        const GifImageDesc& d = image.ImageDesc;
-        for (int y = 0; y < d.Height; ++y)
-            for (int x = 0; x < d.Width; ++x)
-                screen[static_cast<std::size_t>((d.Top + y) * 640 + d.Left + x)] =
-                    image.RasterBits[y * d.Width + x];
-        GraphicsControlBlock control{};
-        DGifSavedExtensionToGCB(gif, i, &control);
-        frames.push_back({screen, control.DelayTime});
-    }
-    DGifCloseFile(gif, &error);
-    return frames;
-}
 
 std::vector<std::uint8_t> pixels_of(const Surface& s) { return {s.pixels(), s.pixels() + 640 * 480}; }
 
@@ -90,7 +55,7 @@ TEST_F(GifRecorderTest, FramesFollowTheProgramClock) {
     recorder->observe(surface, 2000 * ms);  // after finish: ignored
 
     std::vector<std::uint32_t> colours;
-    const auto frames = decode(path("run.gif"), &colours);
+    const auto frames = testkit::read_gif(path("run.gif"), &colours);
     ASSERT_EQ(frames.size(), shown.size());
     const int delays[] = {4, 96, 23, 100};  // the last picture is held for a second
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -114,7 +79,7 @@ TEST_F(GifRecorderTest, DelaysAddUpWithoutDrift) {
         recorder->observe(surface, t);
     }
     recorder->finish(surface, t);
-    const auto frames = decode(path("steps.gif"));
+    const auto frames = testkit::read_gif(path("steps.gif"));
     ASSERT_EQ(frames.size(), 100u);
     int total = 0;
     for (std::size_t i = 0; i + 1 < frames.size(); ++i) {

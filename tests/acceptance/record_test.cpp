@@ -1,6 +1,5 @@
 // VGALAB_RECORD: a run under the virtual clock gives a GIF whose frames are the
 // pictures the program showed, with delays on the program's clock.
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,33 +9,6 @@
 
 namespace {
 
-struct Frame {
-    std::vector<std::uint8_t> picture;
-    int delay_cs = 0;
-};
-
-std::vector<Frame> decode(const std::string& path) {
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    if (!gif) return {};
-    std::vector<Frame> frames;
-    if (DGifSlurp(gif) == GIF_OK && gif->SWidth == 640 && gif->SHeight == 480) {
-        std::vector<std::uint8_t> screen(640 * 480, 0);
-        for (int i = 0; i < gif->ImageCount; ++i) {
-            const SavedImage& image = gif->SavedImages[i];
-            const GifImageDesc& d = image.ImageDesc;
-            for (int y = 0; y < d.Height; ++y)
-                for (int x = 0; x < d.Width; ++x)
-                    screen[static_cast<std::size_t>((d.Top + y) * 640 + d.Left + x)] =
-                        image.RasterBits[y * d.Width + x];
-            GraphicsControlBlock control{};
-            DGifSavedExtensionToGCB(gif, i, &control);
-            frames.push_back({screen, control.DelayTime});
-        }
-    }
-    DGifCloseFile(gif, &error);
-    return frames;
-}
 
 int red_squares(const std::vector<std::uint8_t>& picture) {
     int n = 0;
@@ -47,7 +19,7 @@ int red_squares(const std::vector<std::uint8_t>& picture) {
 TEST(Record, GifHoldsTheRunOnTheProgramClock) {
     const testkit::Run run = testkit::run("keyecho", {.input = "q42\n", .env = {{"VGALAB_RECORD", "run.gif"}}});
     ASSERT_EQ(run.status, 0) << run.err;
-    const auto frames = decode(run.path("run.gif"));
+    const auto frames = testkit::read_gif(run.path("run.gif"));
     ASSERT_GE(frames.size(), 5u);
 
     EXPECT_EQ(frames.front().picture, std::vector<std::uint8_t>(640 * 480, 0));  // as the screen opened

@@ -1,5 +1,6 @@
 #include "testkit.h"
 
+#include <gif_lib.h>
 #include <png.h>
 
 #include <cerrno>
@@ -20,11 +21,6 @@ extern char** environ;
 namespace testkit {
 
 namespace {
-
-constexpr std::uint32_t palette[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
 
 std::int64_t monotonic_ms() {
     timespec ts{};
@@ -94,6 +90,53 @@ std::optional<std::vector<std::uint8_t>> read_png_indices(const std::string& pat
     }
     return indices;
 }
+
+std::vector<GifFrame> read_gif(const std::string& path, std::vector<std::uint32_t>* colours) {
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (!gif) return {};
+    std::vector<GifFrame> frames;
+    if (DGifSlurp(gif) == GIF_OK && gif->SWidth == 640 && gif->SHeight == 480) {
+        if (colours && gif->SColorMap)
+            for (int i = 0; i < gif->SColorMap->ColorCount; ++i) {
+                const GifColorType& c = gif->SColorMap->Colors[i];
+                colours->push_back(std::uint32_t{c.Red} << 16 | std::uint32_t{c.Green} << 8 | c.Blue);
+            }
+        std::vector<std::uint8_t> screen(640 * 480, 0);
+        for (int i = 0; i < gif->ImageCount; ++i) {
+            const SavedImage& image = gif->SavedImages[i];
+            const GifImageDesc& d = image.ImageDesc;
+            for (int y = 0; y < d.Height; ++y)
+                for (int x = 0; x < d.Width; ++x)
+                    screen[static_cast<std::size_t>((d.Top + y) * 640 + d.Left + x)] =
+                        image.RasterBits[y * d.Width + x];
+            GraphicsControlBlock control{};
+            DGifSavedExtensionToGCB(gif, i, &control);
+            frames.push_back({screen, control.DelayTime});
+        }
+    }
+    DGifCloseFile(gif, &error);
+    return frames;
+}
+
+std::string shell(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+std::string shell_line(const std::string& command) {
+    std::string out = shell(command);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+bool have_tool(const std::string& name) { return !shell_line("command -v " + name).empty(); }
 
 Run run(const std::string& program, const Options& options) {
     Run result;

@@ -1,10 +1,12 @@
 // Runs a built program as a user would and reads back what it showed.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testkit {
@@ -43,5 +45,37 @@ std::vector<std::string> split_lines(const std::string& text);  // on "\n", last
 // palette); nullopt when it cannot be read or a colour is not in the palette.
 std::optional<std::vector<std::uint8_t>> read_png_indices(const std::string& path);
 inline int pixel(const std::vector<std::uint8_t>& image, int x, int y) { return image[y * 640 + x]; }
+
+// The 16-colour palette as 0xRRGGBB.
+constexpr std::uint32_t palette[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// One frame of a recording: the whole screen after it, and its delay.
+struct GifFrame {
+    std::vector<std::uint8_t> picture;
+    int delay_cs = 0;
+};
+// A recording decoded into the screens it shows, one per frame; empty when it
+// cannot be read or is not 640x480. The global colour table goes to *colours.
+std::vector<GifFrame> read_gif(const std::string& path, std::vector<std::uint32_t>* colours = nullptr);
+
+// What `sh -c command` writes on standard output (its standard error dropped).
+std::string shell(const std::string& command);
+// The same without trailing line ends and spaces.
+std::string shell_line(const std::string& command);
+bool have_tool(const std::string& name);
+
+// Polls `predicate` every 50 ms until it holds or `limit` has passed.
+template <typename Predicate>
+bool eventually(Predicate predicate, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (predicate()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return predicate();
+}
 
 }  // namespace testkit

@@ -16,29 +16,11 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testkit::eventually;
 
-std::string shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p)) out += buf;
-        pclose(p);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
+std::string shell(const std::string& command) { return testkit::shell_line(command); }
+bool have(const char* tool) { return testkit::have_tool(tool); }
 
-bool have(const char* tool) { return shell(std::string("command -v ") + tool) != ""; }
-
-template <typename Predicate>
-bool eventually(Predicate predicate, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (predicate()) return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return predicate();
-}
 
 class WindowTest : public ::testing::Test {
 protected:
