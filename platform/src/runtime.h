@@ -74,12 +74,14 @@ public:
     void pause(std::int64_t ns);
     // The next key code (getch): -1 at the end of input.
     int next_key();
-    // The next key for line input, with the echo handled by the caller.
     // True when the keys of console input come one by one (window, raw terminal)
     // rather than as lines of standard input.
     bool line_input_from_keys() const;
 
+    // Writes the next VGALAB_SNAPSHOT file, if that setting is given and the
+    // graphics screen is open.
     void snapshot_now();
+    // The program ends: the last snapshot, the recording's end, the screen closed.
     void at_exit();
 
 private:
