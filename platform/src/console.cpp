@@ -233,9 +233,12 @@ istream& read_integer(istream& is, T& v) {
     const std::size_t first = p;
     unsigned long long magnitude = 0;
     bool overflow = false;
+    // Checked before the step, so a long run of digits cannot wrap round to a small value.
+    constexpr unsigned long long limit = 1ULL << 62;
     while (p < s.size() && digit_value(s[p]) < base) {
-        magnitude = magnitude * static_cast<unsigned>(base) + static_cast<unsigned>(digit_value(s[p]));
-        if (magnitude > (1ULL << 62)) overflow = true, magnitude = 1ULL << 62;
+        const auto digit = static_cast<unsigned>(digit_value(s[p]));
+        if (overflow || magnitude > (limit - digit) / static_cast<unsigned>(base)) overflow = true;
+        else magnitude = magnitude * static_cast<unsigned>(base) + digit;
         ++p;
     }
     if (p == first) {

@@ -83,6 +83,9 @@ TEST(Input, IntegersWithBasePrefixes) {
     } cases[] = {
         {"010", 8, 77},     {"08", 0, 8},       {"0x1F 2", 31, 2},  {"0X1f 2", 31, 2}, {"-12 +7", -12, 7},
         {"  \n\n 42\n5", 42, 5}, {"0", 0, 77},  {"-010", -8, 77},   {"123abc", 123, 77},
+        // Far beyond any integer: 2^64 must fail, not wrap round to 0.
+        {"18446744073709551616 1", 77, 77}, {"0x10000000000000000 1", 77, 77},
+        {"02000000000000000000000 1", 77, 77},
     };
     for (const auto& c : cases) {
         reset({.input = c.input});
