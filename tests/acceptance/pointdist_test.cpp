@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "testkit.h"
@@ -32,6 +36,97 @@ TEST(pointdist, prints_the_distance_and_waits_for_a_key)
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.trace(), std::vector<std::string>{c.getch});
     }
+}
+
+// pointdist on a real terminal (tmux, an interactive shell with job control):
+// the screen is cleared and the cursor homed, the key is taken unechoed, and
+// the terminal's modes are given back, also after Ctrl+C.
+class PointdistTerminal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!testkit::have_tool("tmux") || !testkit::have_tool("bash")) {
+            GTEST_SKIP() << "tmux or bash is not installed";
+        }
+        char pattern[] = "/tmp/vgalab-pointdist-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        m_tmux = "tmux -L vgalab-pointdist-" + std::to_string(getpid()) + " -f /dev/null ";
+        // The script notes the modes around the run; its trap keeps it alive
+        // through Ctrl+C so that it can report the program's status.
+        std::ofstream(m_dir + "/run.sh")
+            << "trap : INT\n"
+            << "stty -a > " << m_dir << "/stty-before\n"
+            << "echo BEFORE-MARK\n"
+            << "VGALAB_CLOCK=virtual VGALAB_TRACE=" << m_dir << "/trace " << testkit::bin_dir() << "/pointdist\n"
+            << "echo STATUS=$?\n"
+            << "stty -a > " << m_dir << "/stty-after\n";
+        testkit::shell(m_tmux + "new-session -d -s p -x 80 -y 24 \"env PS1='$ ' bash --norc --noprofile -i\"");
+        m_tty = testkit::shell_line(m_tmux + "display -p -t p '#{pane_tty}'");
+        send("-l 'sh " + m_dir + "/run.sh'");
+        send("Enter");
+    }
+
+    void TearDown() override
+    {
+        if (!m_tmux.empty()) {
+            testkit::shell(m_tmux + "kill-server");
+            std::filesystem::remove_all(m_dir);
+        }
+    }
+
+    std::string screen() const { return testkit::shell(m_tmux + "capture-pane -p -t p"); }
+    void send(const std::string& keys) const { testkit::shell(m_tmux + "send-keys -t p " + keys); }
+    bool unechoed() const { return testkit::shell("stty -a -F " + m_tty).find("-echo ") != std::string::npos; }
+
+    // Waits until the program sits in getch with the terminal unechoed (the
+    // shell's line editor also turns echo off, so the line must be up first).
+    void await_getch() const
+    {
+        ASSERT_TRUE(testkit::eventually([this] { return screen().find("5.656854") != std::string::npos; }))
+            << screen();
+        ASSERT_TRUE(testkit::eventually([this] { return unechoed(); })) << screen();
+    }
+
+    void expect_terminal_restored(const std::string& status) const
+    {
+        ASSERT_TRUE(testkit::eventually([this] { return access((m_dir + "/stty-after").c_str(), F_OK) == 0; }))
+            << screen();
+        EXPECT_EQ(testkit::read_file(m_dir + "/stty-after"), testkit::read_file(m_dir + "/stty-before"));
+        EXPECT_NE(screen().find("STATUS=" + status), std::string::npos) << screen();
+    }
+
+    std::vector<std::string> trace() const { return testkit::split_lines(testkit::read_file(m_dir + "/trace")); }
+
+    std::string m_dir, m_tmux, m_tty;
+};
+
+TEST_F(PointdistTerminal, clears_the_screen_and_takes_one_key_unechoed)
+{
+    struct Case {
+        std::string key, getch;
+    };
+    const Case cases[] = {{"q", "getch 113"}, {"F5", "getch 0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        TearDown();
+        SetUp();
+        await_getch();
+        send(c.key);
+        expect_terminal_restored("0");
+        // Nothing above the two empty lines, and no echo of the key.
+        const std::string top = "\n\ndistance 2 point = 5.656854\nSTATUS=0\n$";
+        EXPECT_EQ(screen().substr(0, top.size()), top);
+        EXPECT_EQ(trace(), std::vector<std::string>{c.getch});
+    }
+}
+
+TEST_F(PointdistTerminal, ctrl_c_in_getch_gives_the_terminal_back)
+{
+    await_getch();
+    send("C-c");
+    expect_terminal_restored("130");
+    EXPECT_EQ(trace(), std::vector<std::string>{});
 }
 
 }  // namespace
