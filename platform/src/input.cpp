@@ -1,6 +1,7 @@
 #include "input.h"
 
 #include <cerrno>
+#include <csignal>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -51,6 +52,16 @@ private:
     std::size_t m_pos = 0;
 };
 
+termios g_raw_modes{};
+
+// A program stopped with Ctrl+Z comes back to a terminal that the shell has set
+// to its own modes: take the raw ones again.
+void reapply_raw_modes(int) {
+    const int saved_errno = errno;
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_modes);
+    errno = saved_errno;
+}
+
 // Unechoed, unbuffered input for as long as it lives; Ctrl+C still signals.
 class RawMode {
 public:
@@ -62,8 +73,16 @@ public:
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
         m_active = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+        if (!m_active) return;
+        g_raw_modes = raw;
+        struct sigaction action {};
+        action.sa_handler = reapply_raw_modes;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        m_continue_hooked = sigaction(SIGCONT, &action, &m_old_continue) == 0;
     }
     ~RawMode() {
+        if (m_continue_hooked) sigaction(SIGCONT, &m_old_continue, nullptr);
         if (m_active) tcsetattr(STDIN_FILENO, TCSANOW, &m_saved);
     }
     RawMode(const RawMode&) = delete;
@@ -72,6 +91,8 @@ public:
 private:
     termios m_saved{};
     bool m_active = false;
+    struct sigaction m_old_continue {};
+    bool m_continue_hooked = false;
 };
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(pointdist, prints_the_distance_and_waits_for_a_key)
 
 // pointdist on a real terminal (tmux, an interactive shell with job control):
 // the screen is cleared and the cursor homed, the key is taken unechoed, and
-// the terminal's modes are given back, also after Ctrl+C.
+// the terminal's modes are given back, also after Ctrl+C and across Ctrl+Z.
 class PointdistTerminal : public ::testing::Test {
 protected:
     void SetUp() override
@@ -127,6 +127,20 @@ TEST_F(PointdistTerminal, ctrl_c_in_getch_gives_the_terminal_back)
     send("C-c");
     expect_terminal_restored("130");
     EXPECT_EQ(trace(), std::vector<std::string>{});
+}
+
+TEST_F(PointdistTerminal, after_ctrl_z_and_fg_the_key_is_still_unechoed)
+{
+    await_getch();
+    send("C-z");
+    ASSERT_TRUE(testkit::eventually([this] { return screen().find("Stopped") != std::string::npos; })) << screen();
+    send("fg Enter");
+    ASSERT_TRUE(testkit::eventually([this] { return screen().find("$ fg\nsh ") != std::string::npos; })) << screen();
+    EXPECT_TRUE(testkit::eventually([this] { return unechoed(); }, std::chrono::seconds(3))) << screen();
+    send("q");
+    expect_terminal_restored("0");
+    EXPECT_NE(screen().find("/run.sh\nSTATUS=0\n"), std::string::npos) << screen();
+    EXPECT_EQ(trace(), std::vector<std::string>{"getch 113"});
 }
 
 }  // namespace
