@@ -104,6 +104,12 @@ TEST(Input, FailedReadKeepsVariableAndStopsLaterReads) {
     EXPECT_TRUE(dos::cin.fail());
     dos::cin >> b;
     EXPECT_EQ(b, 22);
+    // Words and characters are read no more than numbers.
+    char word[8] = "kept";
+    char c = 'k';
+    dos::cin >> word >> c;
+    EXPECT_STREQ(word, "kept");
+    EXPECT_EQ(c, 'k');
     // clear and dropping the rest of the line make the stream usable again
     dos::cin.clear();
     dos::cin.ignore_line();

@@ -25,6 +25,11 @@ TEST(TerminalKeys, Table) {
         {"\x1b[C", {0, 77}},    {"\x1b[H", {0, 71}},    {"\x1b[F", {0, 79}},     {"\x1b[5~", {0, 73}},
         {"\x1b[6~", {0, 81}},   {"\x1b[2~", {0, 82}},   {"\x1b[3~", {0, 83}},    {"\x1bOP", {0, 59}},
         {"\x1b[21~", {0, 68}},  {"\x1bOA", {0, 72}},    {"x\x1b[Ay", {'x', 0, 72, 'y'}},
+        // F1..F10 in xterm's and the linux console's forms, and the other Home and End.
+        {"\x1bOP\x1bOQ\x1bOR\x1bOS\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+         {0, 59, 0, 60, 0, 61, 0, 62, 0, 63, 0, 64, 0, 65, 0, 66, 0, 67, 0, 68}},
+        {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {0, 59, 0, 60, 0, 61, 0, 62, 0, 63}},
+        {"\x1b[1~\x1b[4~\x1bOH\x1bOF", {0, 71, 0, 79, 0, 71, 0, 79}},
         {"\x1b[1;5A", {}},  // an unknown sequence is swallowed, not typed
     };
     for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), c.codes) << c.bytes;
