@@ -70,7 +70,15 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PlanGridGeometry,
                                          Geometry{30, 20, 20, 610, 10, 415},
                                          Geometry{5, 5, 89, 455, 44, 494},   // "Start" below the screen
                                          Geometry{12, 8, 51, 622, 25, 438},  // "Finish" past the edge
-                                         Geometry{1, 1, 449, 459, 224, 678}));
+                                         Geometry{1, 1, 449, 459, 224, 678},
+                                         // Too wide for a pixel a cell: scale 0, drawn all the same.
+                                         Geometry{620, 1, 0, 10, 0, 5}));
+
+TEST_F(PlanGrid, ScaleAsksTheWidthBeforeTheHeight) {
+    vgalab::testing::clear_trace();
+    table tb(10, 10);
+    EXPECT_EQ(vgalab::testing::trace(), (std::vector<std::string>{"getmaxx", "getmaxy"}));
+}
 
 TEST_F(PlanGrid, StoresCellsColumnByColumn) {
     table tb(4, 3);

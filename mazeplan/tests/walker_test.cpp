@@ -82,6 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         Layout{"one_by_one", 1, 1, {}, {}, true},
         Layout{"one_by_one_walled", 1, 1, {{0, 0}}, {}, true},
         Layout{"one_column", 1, 4, {}, run({0, 2}, {0, 0}), true},
+        // 200 cells on the stacks at the end: their capacity is the grid's cell count.
+        Layout{"tall_column", 1, 200, {}, run({0, 198}, {0, 0}), true},
         Layout{"finish_walled", 2, 2, {{1, 0}}, {{0, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 1}}, false},
         Layout{"start_walled", 3, 3, {{0, 2}}, join({run({0, 1}, {0, 0}), run({1, 0}, {2, 0})}), true},
         // A wall above the start: this walker turns up at once, where mazedemo's runs on.
@@ -188,6 +190,19 @@ INSTANTIATE_TEST_SUITE_P(
         Exchange{"ends_after_column", "5\n", false, 0, 0, C + "5\n" + R},
         Exchange{"ends_after_junk", "5\nabc\n", false, 0, 0, C + "5\n" + R + "abc\n\n Please enter a number" + R}),
     [](const testing::TestParamInfo<Exchange>& info) { return std::string(info.param.name); });
+
+TEST(PlanManualWalls, AnyAnswerButYesIsManual) {
+    for (const char conf : {'n', 'N', 'q', '1'}) {
+        SCOPED_TRACE(std::string("answer ") + conf);
+        opengraphics("1\n1\n");
+        table tb(3, 3);
+        clearall(tb);
+        ASSERT_TRUE(placewalls(tb, 1, conf));
+        EXPECT_EQ(tb.iswall(0, 0), 1);
+        EXPECT_EQ(vgalab::testing::output(), "\nmake wall to row : 1\n             col : 1\n");
+        dos::closegraph();
+    }
+}
 
 TEST(PlanManualWalls, EndOfInputStopsTheQuestions) {
     opengraphics("2\n");
