@@ -48,10 +48,12 @@ TEST(MazedemoRun, DrawsTheGridWalksAndWaitsForAKey) {
         const auto w = walktrace::read({caption, trace.end()}, 50, 12);
         EXPECT_EQ(w.pauses, std::vector<std::string>(w.turns.size(), "delay 500"));
         ASSERT_GE(w.turns.size(), 1u);
-        EXPECT_EQ(w.texts.back(), c.finish ? "outtextxy 410 20 \"Finish\"" : "outtextxy 410 100 \"Can't walk to finish\"");
         EXPECT_EQ(w.marker, c.finish ? walktrace::Cell(7, 0) : walktrace::none);
-        EXPECT_EQ(std::vector<std::string>(trace.end() - 2, trace.end()),
-                  (std::vector<std::string>{"getch 113", "closegraph"}));
+        // Straight from the outcome to the key wait and the close: no pause, no clear.
+        EXPECT_EQ(std::vector<std::string>(trace.end() - 3, trace.end()),
+                  (std::vector<std::string>{c.finish ? "outtextxy 410 20 \"Finish\""
+                                                     : "outtextxy 410 100 \"Can't walk to finish\"",
+                                            "getch 113", "closegraph"}));
 
         const auto snap = run.snapshot(1);
         ASSERT_TRUE(snap.has_value());
@@ -81,4 +83,13 @@ TEST(MazedemoRun, WithoutGraphicsItStopsAtTheTitle) {
     EXPECT_NE(run.out.find("Graphics Error: Graphics not initialized (use 'initgraph')"), std::string::npos);
     const auto trace = run.trace();
     EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("line ", 0) == 0; }), 0);
+}
+
+TEST(MazedemoRun, LeavesTheTextScreenAsItWas) {
+    if (!testkit::have_tool("script")) GTEST_SKIP() << "no script(1) to give the program a terminal";
+    // The program's output on a terminal, with a line written before it.
+    const std::string out = testkit::shell("script -qec \"echo before; VGALAB_DISPLAY=headless VGALAB_CLOCK=virtual " +
+                                           testkit::bin_dir() + "/mazedemo\" /dev/null < /dev/null");
+    ASSERT_NE(out.find("before"), std::string::npos) << "the terminal run did not happen";
+    EXPECT_EQ(out.find("\x1b[2J"), std::string::npos) << "the text screen is not cleared";
 }

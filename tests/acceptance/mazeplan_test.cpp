@@ -27,6 +27,11 @@ std::vector<std::string> fromtitle(const std::vector<std::string>& trace) {
     return {title, trace.end()};
 }
 
+// What a program writes on a terminal: `command` runs with its output on one.
+std::string onterminal(const std::string& command) {
+    return testkit::shell("script -qec \"" + command + "\" /dev/null < /dev/null");
+}
+
 bool anypixel(const std::vector<std::uint8_t>& image, int colour, int left, int top, int right, int bottom) {
     for (int y = top; y <= bottom; y++)
         for (int x = left; x <= right; x++)
@@ -56,9 +61,10 @@ TEST(MazeplanRun, ManualWallOnTheFinishAskedAgainAfterAnInvalidOne) {
     const auto w = walktrace::read(shown, 224, 2);
     EXPECT_EQ(w.turns, (std::vector<Cell>{{0, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 1}}));
     EXPECT_EQ(w.marker, walktrace::none);
-    EXPECT_EQ(w.texts.back(), "outtextxy 100 400 \"Can't walk to finish\"");
-    EXPECT_EQ(std::vector<std::string>(trace.end() - 3, trace.end()),
-              (std::vector<std::string>{"getch -1", "cleardevice", "closegraph"}));
+    // No pause after the failure: straight to the key wait, the clear and the close.
+    EXPECT_EQ(std::vector<std::string>(trace.end() - 4, trace.end()),
+              (std::vector<std::string>{"outtextxy 100 400 \"Can't walk to finish\"", "getch -1", "cleardevice",
+                                        "closegraph"}));
 
     const auto snap = run.snapshot(1);
     ASSERT_TRUE(snap.has_value());
@@ -77,7 +83,9 @@ TEST(MazeplanRun, NoWallsClimbsThenRunsRight) {
     const auto w = walktrace::read(fromtitle(run.trace()), 112, 2);
     EXPECT_EQ(w.turns, (std::vector<Cell>{{0, 2}, {0, 1}, {0, 0}, {1, 0}, {2, 0}}));
     EXPECT_EQ(w.pauses, std::vector<std::string>(5, "delay 100"));
-    EXPECT_EQ(w.texts.back(), "outtextxy 250 470 \"Successfull\"");
+    const auto trace = run.trace();
+    EXPECT_EQ(std::vector<std::string>(trace.end() - 4, trace.end()),
+              (std::vector<std::string>{"outtextxy 250 470 \"Successfull\"", "getch -1", "cleardevice", "closegraph"}));
 
     const auto snap = run.snapshot(1);
     ASSERT_TRUE(snap.has_value());
@@ -96,7 +104,13 @@ TEST(MazeplanRun, RandomWallsInsideTheGridAndTheSameForTheSameEpoch) {
         EXPECT_EQ(run->status, 0);
         EXPECT_EQ(count(run->out, "make wall"), 0);
     }
-    EXPECT_EQ(first.trace()[1], "srand " + std::to_string(1234567 & 0xFFFF));
+    // The screen opens before the dialogue, and the grid's scale is worked out
+    // before the clear that wipes the dialogue off it.
+    const auto head = first.trace();
+    ASSERT_GE(head.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(head.begin(), head.begin() + 6),
+              (std::vector<std::string>{"initgraph 0 \"..//GFX\"", "srand " + std::to_string(1234567 & 0xFFFF),
+                                        "getmaxx", "getmaxy", "cleardevice", "outtextxy 250 0 \"Mazewit\""}));
     EXPECT_EQ(first.trace(), again.trace());
     EXPECT_NE(first.trace(), other.trace());
 
@@ -148,6 +162,7 @@ TEST(MazeplanRun, EndOfInputEndsTheDialogue) {
         EXPECT_EQ(run.out.substr(run.out.size() - 13), "\nInput ended\n");
         const auto trace = run.trace();
         ASSERT_FALSE(trace.empty());
+        EXPECT_EQ(trace.front(), "initgraph 0 \"..//GFX\"") << "the dialogue runs on the graphics screen";
         EXPECT_EQ(trace.back(), "closegraph");
         EXPECT_EQ(std::find(trace.begin(), trace.end(), "cleardevice"), trace.end());
     }
@@ -160,4 +175,13 @@ TEST(MazeplanRun, WithoutGraphicsTheDialogueRunsThenStopsAtTheClear) {
     EXPECT_NE(run.out.find("\nEnter wall by random (y/n) :y\n"), std::string::npos);
     EXPECT_NE(run.out.find("Graphics Error: Graphics not initialized (use 'initgraph')"), std::string::npos);
     EXPECT_FALSE(run.snapshot(1).has_value());
+}
+
+TEST(MazeplanRun, ClearsTheTextScreenBeforeTheDialogue) {
+    if (!testkit::have_tool("script")) GTEST_SKIP() << "no script(1) to give the program a terminal";
+    const std::string out = onterminal("printf '1\\n1\\n0\\nn\\n' | VGALAB_DISPLAY=headless VGALAB_CLOCK=virtual " +
+                                       testkit::bin_dir() + "/mazeplan");
+    const auto prompt = out.find("Number of column : ");
+    ASSERT_NE(prompt, std::string::npos) << out;
+    EXPECT_LT(out.find("\x1b[2J"), prompt);
 }
