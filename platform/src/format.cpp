@@ -9,13 +9,13 @@ namespace vgalab {
 namespace {
 
 // x (>= 0) plus half a unit of the sixth decimal, cut there: integer part and
-// six decimals.
+// six decimals. NOTE: scaled before the half is added, because 0.0000005 has no
+// exact binary form and adding it would cut a value lying exactly halfway
+// (73228.4765625) downwards; a float times 10^6 is exact in a long double.
 void round_six(long double x, std::uint64_t& whole, std::uint64_t& decimals) {
-    x += 0.0000005L;
-    const long double w = std::floor(x);
-    whole = static_cast<std::uint64_t>(w);
-    auto d = static_cast<std::uint64_t>(std::floor((x - w) * 1000000.0L));
-    decimals = d > 999999 ? 999999 : d;
+    const auto units = static_cast<std::uint64_t>(std::floor(x * 1000000.0L + 0.5L));
+    whole = units / 1000000;
+    decimals = units % 1000000;
 }
 
 void append_fixed(std::string& out, std::uint64_t whole, std::uint64_t decimals) {

@@ -64,6 +64,10 @@ TEST(FloatFormat, Table) {
         {9.9999999e-5, "1e-04"},
         {1.0, "1"},
         {0.9999999, "1"},
+        // Exactly halfway between two sixth decimals: the half goes up.
+        {0.0078125f, "0.007813"},
+        {73228.4765625f, "73228.476563"},
+        {-89173.6171875f, "-89173.617188"},
     };
     for (const auto& c : cases) EXPECT_EQ(vgalab::format_float(c.value), c.text) << c.value;
 }
