@@ -18,7 +18,7 @@ public:
 
 private:
     char tbl[8][8];
-    [[maybe_unused]] int wall;  // nothing sets or reads it
+    [[maybe_unused]] int wall = 0;  // nothing reads it; set so that copies of the grid copy a value
 };
 
 void block(int x, int y);      // the cell's outline
