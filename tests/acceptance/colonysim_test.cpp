@@ -85,6 +85,24 @@ TEST(ColonysimAcceptance, TitleScreenThenAColonyOfThirtySeconds)
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "getch 32"), 2);
 }
 
+// The screen opens from the driver folder, the generator takes the low 16 bits
+// of the calendar time, and the colony is only built once the title screen has
+// had its key.
+TEST(ColonysimAcceptance, OpensSeedsFromTheCalendarThenTitleThenColony)
+{
+    const testkit::Run run = testkit::run("colonysim", {.input = "  ", .env = {{"VGALAB_EPOCH", "74565"}}});
+    ASSERT_FALSE(run.timed_out);
+    const std::vector<std::string> trace = run.trace();
+    ASSERT_GE(trace.size(), 22u);
+    const std::vector<std::string> head(trace.begin(), trace.begin() + 3);
+    EXPECT_EQ(head, (std::vector<std::string>{"initgraph 0 \"..//GFX\"", "srand 9029", "rectangle 0 0 639 479"}))
+        << "74565 is 0x12345";
+    const std::vector<std::string> after_title(trace.begin() + 16, trace.begin() + 22);
+    EXPECT_EQ(after_title, (std::vector<std::string>{"getch 32", "cleardevice", "setfillstyle 1 1",
+                                                     "bar 320 240 321 241", "rectangle 0 0 639 479",
+                                                     "outtextxy 10 10 \"Simulate X life by VARNOSK\""}));
+}
+
 TEST(ColonysimAcceptance, ClosedInputDoesNotHoldTheProgram)
 {
     const testkit::Run run = testkit::run("colonysim", {.input = ""});
