@@ -295,6 +295,21 @@ TEST_F(ColonyClockTest, NoAlarmInTheBirthSecond)
     }
 }
 
+// Alarm seconds are counted from the birth second, not from second 0.
+TEST_F(ColonyClockTest, AlarmSecondsCountFromTheBirthSecond)
+{
+    advance_to(start_of_second(3));
+    Clock& c = make(1000);  // born in second 3, an alarm every 2 s
+    std::int32_t now = 0;
+    while (now < 5) {
+        Probe::turn(c, now);
+        if (now < 5) {
+            ASSERT_EQ(ring().size(), 1u) << "reproduced at " << now;
+        }
+    }
+    EXPECT_EQ(ring().size(), 3u) << "no alarm at 5, two seconds after its birth";
+}
+
 TEST_F(ColonyClockTest, DeathComparesTheUnroundedSeconds)
 {
     advance_to(12'900'000'000);
@@ -320,6 +335,28 @@ TEST_F(ColonyClockTest, DeathComparesTheUnroundedSeconds)
             seen_alive_just_before = true;
     }
     EXPECT_TRUE(seen_alive_just_before) << "removed before 15.0 s";
+}
+
+// The death test takes a clock reading of its own after the turn's whole
+// second: a turn that began in the last moment of second 14 still removes a
+// creature whose lifetime ends at 15.0.
+TEST_F(ColonyClockTest, DeathTestReadsTheClockAfresh)
+{
+    advance_to(12'900'000'000);
+    Clock& c = make(1000);
+    c.addobject(3, 100, 50, 50, dos::RED);
+    Object* x = Probe::object(c);
+    ASSERT_EQ(x->getstarttime(), 12);
+    Object::storagegate = [] { return false; };  // the alarm of second 14 makes no creature, reads no clock
+
+    constexpr std::int64_t tick_273_ns = (273LL * 86'400'000'000'000LL + 1573039) / 1573040;  // 15.0 s
+    constexpr std::int64_t quantum = vgalab::TimeSource::virtual_quantum_ns;
+    advance_to(tick_273_ns - 2 * quantum);
+    std::int32_t now = 0;
+    Probe::turn(c, now);
+    ASSERT_EQ(now, 14);
+    EXPECT_EQ(ring().size(), 1u) << "the creature outlived 15.0 s";
+    EXPECT_EQ(Probe::count(), 1);
 }
 
 // The creature the cursor moves onto dies; the cursor then rests on its predecessor.
@@ -367,6 +404,10 @@ TEST_F(ColonyClockTest, StatusLineMovesOnOncePerNewSecond)
     const Lines t = vt::trace();
     EXPECT_EQ(std::count(t.begin(), t.end(), "outtextxy 450 10 \"2\""), 1);
     EXPECT_EQ(std::count_if(t.begin(), t.end(), [](const std::string& l) { return starts_with(l, "outtextxy 450 10 "); }), 2);
+    // The turn of second 2 shows its status before the first creature's alarm
+    // spends food on the two children it then draws.
+    ASSERT_EQ(t.size(), 7u + 7u + 4u);
+    EXPECT_EQ(Lines(t.begin() + 7, t.begin() + 14), status_lines("1010", "2", "1"));
 
     // A jump of several seconds still brings one delivery of food.
     const std::int16_t food = Probe::food(c);
