@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "clock.h"
 #include "console.h"
 #include "keyboard.h"
 #include "object.h"
@@ -127,6 +128,20 @@ TEST(AlarmClock, RingOfOneEmptiesOnTheFractionalClock)
     const std::int64_t before = testing_ns::now_ns();
     clock.Start();
     EXPECT_EQ(testing_ns::now_ns(), before) << "Start on an empty ring reads no clock";
+}
+
+// The death test reads the clock again after the turn's whole second: a turn
+// that began in the last moment of second 9 still ends an object born at 0
+// with 10 s to live.
+TEST(AlarmClock, DeathTestReadsTheClockAfresh)
+{
+    testing_ns::reset({});
+    Clock clock;
+    constexpr std::int64_t tick_182_ns = (182LL * 86'400'000'000'000LL + 1573039) / 1573040;  // 10.0 s
+    testing_ns::advance_ns(tick_182_ns - 2 * vgalab::TimeSource::virtual_quantum_ns - testing_ns::now_ns());
+    RingProbe::turn(clock);
+    EXPECT_EQ(RingProbe::current(clock), nullptr) << "alive at 10.0 s";
+    EXPECT_EQ(testing_ns::output(), "") << "the turn's own second was 9";
 }
 
 TEST(AlarmClock, RingOfTwoLosingOneLinksTheOtherToItself)
