@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,19 @@ void warn(const char* variable, const char* value) {
 
 void run_at_exit() {
     if (g_runtime) g_runtime->at_exit();
+}
+
+// A standard stream closed at start would hand its number to the next file
+// opened (the trace, a recording), and console text would end up in that file.
+void occupy_closed_standard_streams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0 && null != fd) {
+            dup2(null, fd);
+            close(null);
+        }
+    }
 }
 
 // The clock counts from program start: make the runtime before main runs.
@@ -81,6 +95,7 @@ Runtime::~Runtime() {
 Runtime& Runtime::get() {
     if (!g_runtime) {
         // Never destroyed: exit handlers and signal handlers may still need it.
+        occupy_closed_standard_streams();
         terminal_guard::install();
         g_runtime = new Runtime(Settings::from_environment(), make_stdin_source());
         std::atexit(run_at_exit);

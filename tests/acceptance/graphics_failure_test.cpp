@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <map>
 #include <string>
 
@@ -34,6 +36,37 @@ TEST(GraphicsFailure, NoScreenEndsTheFirstDrawingCallWithTheMessage) {
             EXPECT_EQ(trace.front(), "initgraph 0 \"c:\\\\gfx\\\\drv\"");
             EXPECT_LE(trace.size(), 2u);
         }
+}
+
+std::string fresh_dir() {
+    char pattern[] = "/tmp/vgalab-streams-XXXXXX";
+    return mkdtemp(pattern) ? pattern : "";
+}
+
+// The start of a shell command running a built program in `dir`, with none of
+// the caller's settings.
+std::string in_dir(const std::string& dir) {
+    return "cd " + dir + " && unset VGALAB_SNAPSHOT VGALAB_RECORD VGALAB_TRACE VGALAB_CLOCK VGALAB_DISPLAY; "
+           "export ASAN_OPTIONS=detect_leaks=0; ";
+}
+
+// Started with standard output closed, a program must not hand its number to
+// the files it opens later, or its console text would land in them.
+TEST(GraphicsFailure, ClosedStandardOutputLeavesTraceAndRecordingIntact) {
+    const std::string dir = fresh_dir();
+    ASSERT_FALSE(dir.empty());
+    const std::string bin = testkit::bin_dir();
+    const std::string status = testkit::shell_line(
+        in_dir(dir) + "VGALAB_DISPLAY=none VGALAB_TRACE=" + dir + "/trace " + bin +
+        "/pixelprobe </dev/null >&-; echo $?");
+    EXPECT_EQ(status, "255");
+    const std::vector<std::string> trace = testkit::split_lines(testkit::read_file(dir + "/trace"));
+    EXPECT_EQ(trace, (std::vector<std::string>{"initgraph 0 \"c:\\\\gfx\\\\drv\"", "line 100 100 500 100"}));
+
+    // keyecho writes to the console while the screen is open.
+    testkit::shell(in_dir(dir) + "printf 'q5\\n\\n' | VGALAB_CLOCK=virtual VGALAB_DISPLAY=headless VGALAB_RECORD=" +
+                   dir + "/run.gif " + bin + "/keyecho >&-");
+    EXPECT_FALSE(testkit::read_gif(dir + "/run.gif").empty()) << "the recording does not decode";
 }
 
 }  // namespace
