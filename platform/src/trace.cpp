@@ -71,14 +71,18 @@ void Trace::emit(const std::string& line) {
         }
         std::setvbuf(m_file, nullptr, _IOFBF, 1 << 16);
     }
-    if (m_file) {
-        std::fputs(line.c_str(), m_file);
-        std::fputc('\n', m_file);
-    }
+    if (m_file && !m_failed && (std::fputs(line.c_str(), m_file) == EOF || std::fputc('\n', m_file) == EOF))
+        report_write_error();
 }
 
 void Trace::flush() {
-    if (m_file) std::fflush(m_file);
+    if (m_file && !m_failed && std::fflush(m_file) == EOF) report_write_error();
+}
+
+void Trace::report_write_error() {
+    // Said once; the lines after it are dropped, as they could not follow on.
+    m_failed = true;
+    std::fprintf(stderr, "vgalab: cannot write trace %s: %s\n", m_path.c_str(), std::strerror(errno));
 }
 
 }  // namespace vgalab

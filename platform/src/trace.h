@@ -33,6 +33,7 @@ public:
 
 private:
     void emit(const std::string& line);
+    void report_write_error();
 
     enum class Mode { off, file, memory };
     Mode m_mode = Mode::off;

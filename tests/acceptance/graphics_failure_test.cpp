@@ -69,4 +69,12 @@ TEST(GraphicsFailure, ClosedStandardOutputLeavesTraceAndRecordingIntact) {
     EXPECT_FALSE(testkit::read_gif(dir + "/run.gif").empty()) << "the recording does not decode";
 }
 
+// A trace that cannot be written in full says so, rather than leaving a
+// short file behind in silence.
+TEST(GraphicsFailure, TraceOnAFullDiskIsReported) {
+    const testkit::Run run = testkit::run("pixelprobe", {.input = "x", .env = {{"VGALAB_TRACE", "/dev/full"}}});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("vgalab: cannot write trace /dev/full"), std::string::npos) << run.err;
+}
+
 }  // namespace
