@@ -231,6 +231,9 @@ void Runtime::present_if_due(bool waiting) {
 }
 
 void Runtime::pause(std::int64_t ns) {
+    // A program is most often interrupted while it pauses: what it did so far
+    // is in the trace by then.
+    m_trace.flush();
     if (m_time.kind() == ClockKind::virtual_time) {
         m_time.advance(ns);
         pump();

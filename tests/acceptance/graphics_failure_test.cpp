@@ -77,4 +77,15 @@ TEST(GraphicsFailure, TraceOnAFullDiskIsReported) {
     EXPECT_NE(run.err.find("vgalab: cannot write trace /dev/full"), std::string::npos) << run.err;
 }
 
+// A run ended by a signal while it pauses keeps the trace up to that pause.
+TEST(GraphicsFailure, TraceIsWrittenOutBeforeEachPause) {
+    const std::string dir = fresh_dir();
+    ASSERT_FALSE(dir.empty());
+    // keyecho draws, then pauses 200 ms four times before its first key wait.
+    testkit::shell(in_dir(dir) + "VGALAB_CLOCK=real VGALAB_DISPLAY=headless VGALAB_TRACE=" + dir +
+                   "/trace timeout -s TERM 0.5 " + testkit::bin_dir() + "/keyecho </dev/zero");
+    const std::string trace = testkit::read_file(dir + "/trace");
+    EXPECT_NE(trace.find("\ndelay 200\n"), std::string::npos) << trace;
+}
+
 }  // namespace
