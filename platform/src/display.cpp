@@ -7,23 +7,25 @@
 
 namespace vgalab {
 
-std::unique_ptr<Display> make_display(DisplayKind kind) {
+std::unique_ptr<Display> open_display(DisplayKind kind, const std::string& title) {
+    auto opened = [&title](std::unique_ptr<Display> display) {
+        return display && display->open(title) ? std::move(display) : nullptr;
+    };
     switch (kind) {
-    case DisplayKind::window: return make_window_display();
-    case DisplayKind::terminal: return make_terminal_display();
-    case DisplayKind::headless: return make_headless_display();
-    case DisplayKind::none: return make_none_display();
+    case DisplayKind::window: return opened(make_window_display());
+    case DisplayKind::terminal: return opened(make_terminal_display());
+    case DisplayKind::headless: return opened(make_headless_display());
+    case DisplayKind::none: return opened(make_none_display());
     case DisplayKind::automatic: break;
     }
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((x11 && *x11) || (wayland && *wayland)) {
-        // A window only if SDL can really open one; otherwise fall through.
-        if (auto window = make_window_display()) return window;
-    }
+    // A server that answers may still refuse the window; then the next kind.
+    if ((x11 && *x11) || (wayland && *wayland))
+        if (auto window = opened(make_window_display())) return window;
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
-        if (auto terminal = make_terminal_display()) return terminal;
-    return make_headless_display();
+        if (auto terminal = opened(make_terminal_display())) return terminal;
+    return opened(make_headless_display());
 }
 
 #ifndef VGALAB_HAVE_SDL2

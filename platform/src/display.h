@@ -48,10 +48,11 @@ public:
     virtual void close() = 0;
 };
 
-// The display for `kind`; automatic picks a window when a display server can be
-// reached, else the terminal when standard input and output are terminals, else
-// headless. Kinds not built in (no SDL2) come back as nullptr.
-std::unique_ptr<Display> make_display(DisplayKind kind);
+// The display for `kind`, opened for the program called `title`; nullptr when it
+// cannot be opened (or is not built in). Automatic takes the first that opens of
+// a window (when a display server can be reached), the terminal (when standard
+// input and output are terminals) and headless.
+std::unique_ptr<Display> open_display(DisplayKind kind, const std::string& title);
 
 std::unique_ptr<Display> make_headless_display();
 std::unique_ptr<Display> make_none_display();

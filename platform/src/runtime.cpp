@@ -161,11 +161,8 @@ bool Runtime::line_input_from_keys() const {
 
 bool Runtime::open_graphics() {
     if (m_graphics_open) close_graphics();
-    m_display = make_display(m_settings.display);
-    if (!m_display || !m_display->open(program_invocation_short_name)) {
-        m_display.reset();
-        return false;
-    }
+    m_display = open_display(m_settings.display, program_invocation_short_name);
+    if (!m_display) return false;
     m_surface.reset();
     m_graphics_open = true;
     m_last_present_ns = 0;

@@ -137,4 +137,14 @@ TEST_F(WindowTest, CtrlCInTheStartingTerminalEndsTheProgram) {
     EXPECT_TRUE(window_gone());
 }
 
+// The automatic choice takes a window only when one really opens: a server
+// that answers but cannot make the window leaves the choice to the next
+// display (headless here, as the program's streams are pipes).
+TEST_F(WindowTest, AutomaticChoiceMovesOnWhenTheWindowCannotOpen) {
+    const testkit::Run run = testkit::run(
+        "rosette", {.input = "x", .env = {{"VGALAB_DISPLAY", "auto"}, {"SDL_VIDEO_X11_WINDOW_VISUALID", "0x7777"}}});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(run.snapshot(1).has_value());
+}
+
 }  // namespace
