@@ -53,9 +53,23 @@ private:
 };
 
 termios g_raw_modes{};
+termios g_found_modes{};
+struct sigaction g_stop_action {};
 
-// A program stopped with Ctrl+Z comes back to a terminal that the shell has set
-// to its own modes: take the raw ones again.
+// Ctrl+Z while a key is awaited: the shell gets the terminal back as it was,
+// not raw, for as long as the program is stopped.
+void stop_with_modes_restored(int) {
+    const int saved_errno = errno;
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_found_modes);
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigaction(SIGTSTP, &stop, nullptr);
+    std::raise(SIGTSTP);
+    sigaction(SIGTSTP, &g_stop_action, nullptr);
+    errno = saved_errno;
+}
+
+// On the way back (fg) the terminal may hold the shell's modes: take the raw ones again.
 void reapply_raw_modes(int) {
     const int saved_errno = errno;
     tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_modes);
@@ -75,13 +89,23 @@ public:
         m_active = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
         if (!m_active) return;
         g_raw_modes = raw;
+        g_found_modes = m_saved;
         struct sigaction action {};
         action.sa_handler = reapply_raw_modes;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
         m_continue_hooked = sigaction(SIGCONT, &action, &m_old_continue) == 0;
+        sigaction(SIGTSTP, nullptr, &m_old_stop);
+        // A stop that was ignored at start (no job control) stays ignored.
+        if (m_old_stop.sa_handler != SIG_IGN) {
+            g_stop_action.sa_handler = stop_with_modes_restored;
+            sigemptyset(&g_stop_action.sa_mask);
+            g_stop_action.sa_flags = SA_RESTART | SA_NODEFER;  // the raise inside must stop at once
+            m_stop_hooked = sigaction(SIGTSTP, &g_stop_action, nullptr) == 0;
+        }
     }
     ~RawMode() {
+        if (m_stop_hooked) sigaction(SIGTSTP, &m_old_stop, nullptr);
         if (m_continue_hooked) sigaction(SIGCONT, &m_old_continue, nullptr);
         if (m_active) tcsetattr(STDIN_FILENO, TCSANOW, &m_saved);
     }
@@ -92,7 +116,9 @@ private:
     termios m_saved{};
     bool m_active = false;
     struct sigaction m_old_continue {};
+    struct sigaction m_old_stop {};
     bool m_continue_hooked = false;
+    bool m_stop_hooked = false;
 };
 
 }  // namespace

@@ -45,26 +45,22 @@ class PointdistTerminal : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!testkit::have_tool("tmux") || !testkit::have_tool("bash")) {
-            GTEST_SKIP() << "tmux or bash is not installed";
+        // dash, because it leaves the terminal's modes alone when a job stops:
+        // what the terminal shows then is what the program left.
+        if (!testkit::have_tool("tmux") || !testkit::have_tool("dash")) {
+            GTEST_SKIP() << "tmux or dash is not installed";
         }
         char pattern[] = "/tmp/vgalab-pointdist-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_dir = pattern;
         m_tmux = "tmux -L vgalab-pointdist-" + std::to_string(getpid()) + " -f /dev/null ";
-        // The script notes the modes around the run; its trap keeps it alive
-        // through Ctrl+C so that it can report the program's status.
-        std::ofstream(m_dir + "/run.sh")
-            << "trap : INT\n"
-            << "stty -a > " << m_dir << "/stty-before\n"
-            << "echo BEFORE-MARK\n"
-            << "VGALAB_CLOCK=virtual VGALAB_TRACE=" << m_dir << "/trace " << testkit::bin_dir() << "/pointdist\n"
-            << "echo STATUS=$?\n"
-            << "stty -a > " << m_dir << "/stty-after\n";
-        testkit::shell(m_tmux + "new-session -d -s p -x 80 -y 24 \"env PS1='$ ' bash --norc --noprofile -i\"");
+        testkit::shell(m_tmux + "new-session -d -s p -x 80 -y 24 \"env -u ENV PS1='$ ' dash -i\"");
         m_tty = testkit::shell_line(m_tmux + "display -p -t p '#{pane_tty}'");
-        send("-l 'sh " + m_dir + "/run.sh'");
-        send("Enter");
+        // The program is typed at the prompt on its own, so that it is the job
+        // Ctrl+Z stops.
+        type("stty -a > " + m_dir + "/stty-before; echo BEFORE-MARK");
+        ASSERT_TRUE(testkit::eventually([this] { return screen().find("\nBEFORE-MARK") != std::string::npos; }));
+        type("VGALAB_CLOCK=virtual VGALAB_TRACE=" + m_dir + "/trace " + testkit::bin_dir() + "/pointdist");
     }
 
     void TearDown() override
@@ -77,10 +73,19 @@ protected:
 
     std::string screen() const { return testkit::shell(m_tmux + "capture-pane -p -t p"); }
     void send(const std::string& keys) const { testkit::shell(m_tmux + "send-keys -t p " + keys); }
-    bool unechoed() const { return testkit::shell("stty -a -F " + m_tty).find("-echo ") != std::string::npos; }
+    void type(const std::string& line) const
+    {
+        send("-l '" + line + "'");
+        send("Enter");
+    }
+    std::string modes() const { return testkit::shell("stty -a -F " + m_tty); }
+    bool unechoed() const { return modes().find("-echo ") != std::string::npos; }
+    bool at_prompt() const
+    {
+        return testkit::shell_line(m_tmux + "display -p -t p '#{pane_current_command}'") == "dash";
+    }
 
-    // Waits until the program sits in getch with the terminal unechoed (the
-    // shell's line editor also turns echo off, so the line must be up first).
+    // Waits until the program sits in getch with the terminal unechoed.
     void await_getch() const
     {
         ASSERT_TRUE(testkit::eventually([this] { return screen().find("5.656854") != std::string::npos; }))
@@ -88,12 +93,17 @@ protected:
         ASSERT_TRUE(testkit::eventually([this] { return unechoed(); })) << screen();
     }
 
+    // After the program: its status, the modes the shell had, and the prompt
+    // at the start of its line (an echoed key would stand before it).
     void expect_terminal_restored(const std::string& status) const
     {
+        ASSERT_TRUE(testkit::eventually([this] { return at_prompt(); })) << screen();
+        type("echo STATUS=$?; stty -a > " + m_dir + "/modes && mv " + m_dir + "/modes " + m_dir + "/stty-after");
         ASSERT_TRUE(testkit::eventually([this] { return access((m_dir + "/stty-after").c_str(), F_OK) == 0; }))
             << screen();
         EXPECT_EQ(testkit::read_file(m_dir + "/stty-after"), testkit::read_file(m_dir + "/stty-before"));
-        EXPECT_NE(screen().find("STATUS=" + status), std::string::npos) << screen();
+        EXPECT_NE(screen().find("\n$ echo STATUS=$?;"), std::string::npos) << screen();
+        EXPECT_NE(screen().find("\nSTATUS=" + status + "\n"), std::string::npos) << screen();
     }
 
     std::vector<std::string> trace() const { return testkit::split_lines(testkit::read_file(m_dir + "/trace")); }
@@ -114,8 +124,8 @@ TEST_F(PointdistTerminal, clears_the_screen_and_takes_one_key_unechoed)
         await_getch();
         send(c.key);
         expect_terminal_restored("0");
-        // Nothing above the two empty lines, and no echo of the key.
-        const std::string top = "\n\ndistance 2 point = 5.656854\nSTATUS=0\n$";
+        // Nothing above the two empty lines: the shell's lines are gone.
+        const std::string top = "\n\ndistance 2 point = 5.656854\n$ echo STATUS";
         EXPECT_EQ(screen().substr(0, top.size()), top);
         EXPECT_EQ(trace(), std::vector<std::string>{c.getch});
     }
@@ -129,17 +139,17 @@ TEST_F(PointdistTerminal, ctrl_c_in_getch_gives_the_terminal_back)
     EXPECT_EQ(trace(), std::vector<std::string>{});
 }
 
-TEST_F(PointdistTerminal, after_ctrl_z_and_fg_the_key_is_still_unechoed)
+TEST_F(PointdistTerminal, ctrl_z_gives_the_terminal_back_and_fg_takes_the_key_unechoed)
 {
     await_getch();
     send("C-z");
     ASSERT_TRUE(testkit::eventually([this] { return screen().find("Stopped") != std::string::npos; })) << screen();
-    send("fg Enter");
-    ASSERT_TRUE(testkit::eventually([this] { return screen().find("$ fg\nsh ") != std::string::npos; })) << screen();
+    EXPECT_TRUE(testkit::eventually([this] { return modes() == testkit::read_file(m_dir + "/stty-before"); }))
+        << modes();
+    type("fg");
     EXPECT_TRUE(testkit::eventually([this] { return unechoed(); }, std::chrono::seconds(3))) << screen();
     send("q");
     expect_terminal_restored("0");
-    EXPECT_NE(screen().find("/run.sh\nSTATUS=0\n"), std::string::npos) << screen();
     EXPECT_EQ(trace(), std::vector<std::string>{"getch 113"});
 }
 
