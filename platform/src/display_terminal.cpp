@@ -176,8 +176,9 @@ public:
         if (!::isatty(STDOUT_FILENO)) return false;
         terminal_guard::install();
         m_raw = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &m_modes) == 0;
+        termios raw{};
         if (m_raw) {
-            termios raw = m_modes;
+            raw = m_modes;
             // Keys one by one and unechoed; Ctrl+C still interrupts (ISIG stays).
             raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
             raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR));
@@ -188,6 +189,7 @@ public:
         // Console input then comes key by key, echoed on the picture only.
         Runtime::get().input().set_raw_held(m_raw);
         terminal_guard::set_exit_sequence(leave_sequence);
+        terminal_guard::set_resume_state(m_raw ? &raw : nullptr, enter_sequence);
         write_all(enter_sequence);
         m_painter.invalidate();
         m_generation_shown = ~std::uint64_t{0};
@@ -202,7 +204,11 @@ public:
             size.ws_col = 80;
             size.ws_row = 24;
         }
-        if (surface.generation() == m_generation_shown && size.ws_col == m_cols && size.ws_row == m_rows) return;
+        // Back from a stop (Ctrl+Z, fg): the shell has drawn over the screen.
+        const bool resumed = terminal_guard::take_resumed();
+        if (resumed) m_painter.invalidate();
+        if (!resumed && surface.generation() == m_generation_shown && size.ws_col == m_cols && size.ws_row == m_rows)
+            return;
         m_generation_shown = surface.generation();
         m_cols = size.ws_col;
         m_rows = size.ws_row;
@@ -225,6 +231,7 @@ public:
     void close() override {
         if (!m_open) return;
         m_open = false;
+        terminal_guard::set_resume_state(nullptr, nullptr);
         write_all(leave_sequence);
         terminal_guard::set_exit_sequence(nullptr);
         if (m_raw) ::tcsetattr(STDIN_FILENO, TCSANOW, &m_modes);

@@ -1,5 +1,5 @@
 // Leaves the terminal as it was found, on every way out: normal end, exit(),
-// Ctrl+C, SIGTERM, SIGHUP and crash signals. Async-signal-safe where it runs
+// Ctrl+C, SIGTERM, SIGHUP and crash signals, and while the program is stopped. Async-signal-safe where it runs
 // from a handler.
 #pragma once
 
@@ -20,6 +20,16 @@ void set_exit_sequence(const char* sequence);
 
 // Puts the terminal back now: writes the exit sequence, restores the saved modes.
 void restore();
+
+// While a display has the terminal in a state of its own: the modes and the
+// bytes that bring that state back. When the program is stopped (Ctrl+Z) the
+// terminal is given back as restore() does; when it continues, these are put
+// back. nullptr clears.
+void set_resume_state(const termios* modes, const char* sequence);
+
+// True once after the program continued with a resume state set: the screen
+// has to be drawn again.
+bool take_resumed();
 
 // Registers a function run (once) before restoring on abnormal ends, e.g. to
 // close a window. Must be async-signal-tolerant.

@@ -164,4 +164,48 @@ TEST_F(TerminalTest, CtrlCGivesTheTerminalBack) {
     expect_terminal_restored("130");
 }
 
+// Ctrl+Z hands the terminal back to the shell as it was; fg brings the
+// picture and the keys back.
+TEST_F(TerminalTest, CtrlZGivesTheTerminalBackUntilTheProgramContinues) {
+    shell(m_tmux + "kill-server");
+    // A shell with job control, so that the program can be stopped and resumed.
+    std::ofstream(m_dir + "/run-z.sh")
+        << "set -m\n"
+        << "echo BEFORE-MARK\n"
+        << "stty -a > " << m_dir << "/stty-before\n"
+        << "VGALAB_DISPLAY=terminal VGALAB_CLOCK=virtual VGALAB_TRACE=" << m_dir << "/trace "
+        << testkit::bin_dir() << "/keyecho\n"
+        << "echo STOPPED\n"
+        << "stty -a > " << m_dir << "/stty-stopped\n"
+        << "read line\n"
+        << "fg\n"
+        << "echo STATUS=$?\n"
+        << "stty -a > " << m_dir << "/stty-after\n"
+        << "sleep 600\n";
+    shell(m_tmux + "new-session -d -s vgalab -x 100 -y 40 'bash " + m_dir + "/run-z.sh'");
+    auto picture_shown = [this] {
+        const auto screen = parse_screen(capture(true));
+        return screen.size() > 30 && screen[5].size() == 100 && screen[5][99].bg == 0xFFFFFF;
+    };
+    ASSERT_TRUE(eventually(picture_shown)) << capture(false);
+    ASSERT_TRUE(eventually([this] { return testkit::read_file(m_dir + "/trace").find("delay") != std::string::npos; }));
+
+    send("C-z");
+    ASSERT_TRUE(eventually([this] { return access((m_dir + "/stty-stopped").c_str(), F_OK) == 0; })) << capture(false);
+    EXPECT_EQ(pane("#{alternate_on}"), "0");
+    EXPECT_EQ(pane("#{cursor_flag}"), "1");
+    EXPECT_NE(capture(false).find("BEFORE-MARK"), std::string::npos) << capture(false);
+
+    send("Enter");  // the script's fg
+    EXPECT_TRUE(eventually([this] { return pane("#{alternate_on}") == "1"; }));
+    EXPECT_TRUE(eventually(picture_shown)) << "the picture is not drawn again";
+    EXPECT_EQ(pane("#{cursor_flag}"), "0");
+    send("q 4 2 Enter Space");
+    ASSERT_TRUE(eventually([this] { return access((m_dir + "/stty-after").c_str(), F_OK) == 0; })) << capture(false);
+    EXPECT_NE(capture(false).find("STATUS=0"), std::string::npos) << capture(false);
+    EXPECT_EQ(pane("#{alternate_on}"), "0");
+    EXPECT_EQ(pane("#{cursor_flag}"), "1");
+    EXPECT_EQ(testkit::read_file(m_dir + "/stty-after"), testkit::read_file(m_dir + "/stty-before"));
+}
+
 }  // namespace
