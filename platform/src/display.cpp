@@ -1,5 +1,6 @@
 #include "display.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -12,7 +13,14 @@ std::unique_ptr<Display> open_display(DisplayKind kind, const std::string& title
         return display && display->open(title) ? std::move(display) : nullptr;
     };
     switch (kind) {
-    case DisplayKind::window: return opened(make_window_display());
+    case DisplayKind::window:
+        if (auto window = make_window_display()) return opened(std::move(window));
+#ifdef VGALAB_HAVE_SDL2
+        std::fputs("vgalab: cannot open a window: no display server can be reached\n", stderr);
+#else
+        std::fputs("vgalab: cannot open a window: built without SDL2\n", stderr);
+#endif
+        return nullptr;
     case DisplayKind::terminal: return opened(make_terminal_display());
     case DisplayKind::headless: return opened(make_headless_display());
     case DisplayKind::none: return opened(make_none_display());

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 
 #include "display.h"
@@ -173,7 +174,10 @@ public:
 
     bool open(const std::string&) override {
         if (m_open) return true;
-        if (!::isatty(STDOUT_FILENO)) return false;
+        if (!::isatty(STDOUT_FILENO)) {
+            std::fputs("vgalab: cannot use the terminal display: standard output is not a terminal\n", stderr);
+            return false;
+        }
         terminal_guard::install();
         m_raw = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &m_modes) == 0;
         termios raw{};

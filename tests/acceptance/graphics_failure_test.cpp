@@ -16,11 +16,15 @@ TEST(GraphicsFailure, NoScreenEndsTheFirstDrawingCallWithTheMessage) {
     struct Case {
         const char* why;
         std::map<std::string, std::string> env;
+        const char* note;  // what standard error says about it
     };
     const Case cases[] = {
-        {"VGALAB_DISPLAY=none", {{"VGALAB_DISPLAY", "none"}}},
+        {"VGALAB_DISPLAY=none", {{"VGALAB_DISPLAY", "none"}}, ""},
         {"a window without a display server",
-         {{"VGALAB_DISPLAY", "window"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}},
+         {{"VGALAB_DISPLAY", "window"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}},
+         "vgalab: cannot open a window"},
+        {"the terminal display with output to a pipe", {{"VGALAB_DISPLAY", "terminal"}},
+         "vgalab: cannot use the terminal display: standard output is not a terminal"},
     };
     for (const char* program : {"rosette", "pixelprobe"})
         for (const Case& c : cases) {
@@ -29,6 +33,7 @@ TEST(GraphicsFailure, NoScreenEndsTheFirstDrawingCallWithTheMessage) {
             ASSERT_FALSE(run.timed_out);
             EXPECT_EQ(run.status, 255);
             EXPECT_EQ(run.out, "\r\nGraphics Error: Graphics not initialized (use 'initgraph')\r\n\r\n");
+            EXPECT_NE(run.err.find(c.note), std::string::npos) << run.err;
             EXPECT_FALSE(run.snapshot(1).has_value());
             // It ends on the first line: nothing after it is traced.
             auto trace = run.trace();
