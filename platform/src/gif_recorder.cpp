@@ -10,11 +10,59 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
 #include "recorder.h"
 #include "surface.h"
+#include "terminal_guard.h"
 
 namespace vgalab {
 namespace {
+
+// The file is written with write(2), unbuffered, so that its length is always
+// known: when a signal ends the program, the abnormal-end hook cuts it back to
+// the last whole frame and adds the trailer, leaving a GIF that decodes.
+struct GifFile {
+    int fd = -1;
+    std::int64_t written = 0;
+    std::int64_t whole = 0;  // bytes up to the end of the last whole frame
+};
+
+std::atomic<int> g_open_fd{-1};
+std::atomic<std::int64_t> g_open_whole{0};
+
+void end_recording_abruptly() {
+    const int fd = g_open_fd.exchange(-1);
+    if (fd < 0) return;
+    const std::int64_t whole = g_open_whole.load();
+    if (::ftruncate(fd, whole) == 0 && ::lseek(fd, whole, SEEK_SET) == whole) {
+        const char trailer = ';';
+        [[maybe_unused]] const ssize_t n = ::write(fd, &trailer, 1);
+    }
+}
+
+int write_out(GifFileType* gif, const GifByteType* bytes, int length) {
+    auto* file = static_cast<GifFile*>(gif->UserData);
+    int done = 0;
+    while (done < length) {
+        const ssize_t n = ::write(file->fd, bytes + done, static_cast<std::size_t>(length - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<int>(n);
+    }
+    file->written += done;
+    return done;
+}
+
+// Marks the bytes written so far as whole frames.
+void mark_whole(GifFile& file) {
+    file.whole = file.written;
+    g_open_whole.store(file.whole);
+}
 
 constexpr std::int64_t min_frame_ns = 40'000'000;   // 1/25 s
 constexpr std::int64_t ns_per_cs = 10'000'000;
@@ -47,16 +95,12 @@ Rect changed_rect(const std::uint8_t* a, const std::uint8_t* b) {
 
 class GifRecorder final : public Recorder {
 public:
-    GifRecorder(GifFileType* gif, std::string path) : m_gif(gif), m_path(std::move(path)) {
+    GifRecorder(GifFileType* gif, std::unique_ptr<GifFile> file, std::string path)
+        : m_gif(gif), m_file(std::move(file)), m_path(std::move(path)) {
         m_shown.resize(static_cast<std::size_t>(Surface::width) * Surface::height);
     }
 
-    ~GifRecorder() override {
-        if (m_gif) {
-            int error = 0;
-            EGifCloseFile(m_gif, &error);
-        }
-    }
+    ~GifRecorder() override { close_file(); }
 
     void observe(const Surface& surface, std::int64_t program_ns) override {
         if (!m_gif || surface.generation() == m_generation) return;
@@ -73,11 +117,7 @@ public:
         if (m_have_frame && m_gif) {
             write_frame(std::max(program_ns, m_frame_ns + last_frame_hold_ns));
         }
-        if (m_gif) {
-            int error = 0;
-            if (EGifCloseFile(m_gif, &error) == GIF_ERROR) report(error);
-            m_gif = nullptr;
-        }
+        close_file(true);
     }
 
 private:
@@ -132,9 +172,23 @@ private:
         }
         if (!ok) {
             report(m_gif->Error);
+            close_file();
+            return;
+        }
+        mark_whole(*m_file);
+    }
+
+    // Writes the trailer (through EGifCloseFile) and closes the file.
+    void close_file(bool report_errors = false) {
+        g_open_fd.store(-1);
+        if (m_gif) {
             int error = 0;
-            EGifCloseFile(m_gif, &error);
+            if (EGifCloseFile(m_gif, &error) == GIF_ERROR && report_errors) report(error);
             m_gif = nullptr;
+        }
+        if (m_file && m_file->fd >= 0) {
+            ::close(m_file->fd);
+            m_file->fd = -1;
         }
     }
 
@@ -144,6 +198,7 @@ private:
     }
 
     GifFileType* m_gif;
+    std::unique_ptr<GifFile> m_file;
     std::string m_path;
     std::vector<std::uint8_t> m_shown;      // the picture of the frame not yet written
     Rect m_rect;                            // its part that differs from the frame before
@@ -157,12 +212,19 @@ private:
 }  // namespace
 
 std::unique_ptr<Recorder> make_gif_recorder(const std::string& path) {
+    auto file = std::make_unique<GifFile>();
+    file->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (file->fd < 0) {
+        std::fprintf(stderr, "vgalab: cannot create recording %s: %s\n", path.c_str(), std::strerror(errno));
+        return nullptr;
+    }
     int error = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    GifFileType* gif = EGifOpen(file.get(), write_out, &error);
     if (!gif) {
         const char* reason = GifErrorString(error);
         std::fprintf(stderr, "vgalab: cannot create recording %s: %s\n", path.c_str(),
                      reason ? reason : "open failed");
+        ::close(file->fd);
         return nullptr;
     }
     std::array<GifColorType, 16> colours{};
@@ -186,9 +248,13 @@ std::unique_ptr<Recorder> make_gif_recorder(const std::string& path) {
         std::fprintf(stderr, "vgalab: cannot write recording %s: %s\n", path.c_str(),
                      GifErrorString(gif->Error) ? GifErrorString(gif->Error) : "write error");
         EGifCloseFile(gif, &error);
+        ::close(file->fd);
         return nullptr;
     }
-    return std::make_unique<GifRecorder>(gif, path);
+    mark_whole(*file);
+    g_open_fd.store(file->fd);
+    terminal_guard::set_abnormal_end_hook(&end_recording_abruptly);
+    return std::make_unique<GifRecorder>(gif, std::move(file), path);
 }
 
 }  // namespace vgalab

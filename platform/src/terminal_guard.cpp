@@ -15,7 +15,8 @@ bool g_have_saved = false;
 bool g_installed = false;
 char g_exit_sequence[128];
 volatile std::sig_atomic_t g_exit_length = 0;
-void (*volatile g_hook)() = nullptr;
+// A window and a recording can both be open.
+void (*volatile g_hooks[4])() = {};
 volatile std::sig_atomic_t g_ending = 0;
 
 constexpr int handled_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -68,7 +69,8 @@ void on_continue(int) {
 void on_signal(int sig) {
     if (!g_ending) {
         g_ending = 1;
-        if (auto hook = g_hook) hook();
+        for (auto& slot : g_hooks)
+            if (auto hook = slot) hook();
         restore();
     }
     // Die of the same signal, so the parent sees the usual status (130 for Ctrl+C).
@@ -149,6 +151,14 @@ void restore() {
     g_exit_length = 0;
 }
 
-void set_abnormal_end_hook(void (*hook)()) { g_hook = hook; }
+void set_abnormal_end_hook(void (*hook)()) {
+    for (auto& slot : g_hooks) {
+        if (slot == hook) return;
+        if (!slot) {
+            slot = hook;
+            return;
+        }
+    }
+}
 
 }  // namespace vgalab::terminal_guard

@@ -32,7 +32,8 @@ void set_resume_state(const termios* modes, const char* sequence);
 bool take_resumed();
 
 // Registers a function run (once) before restoring on abnormal ends, e.g. to
-// close a window. Must be async-signal-tolerant.
+// close a window; a function registered twice runs once, and up to four are
+// kept. Must be async-signal-tolerant.
 void set_abnormal_end_hook(void (*hook)());
 
 }  // namespace vgalab::terminal_guard

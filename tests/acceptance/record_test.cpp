@@ -1,6 +1,7 @@
 // VGALAB_RECORD: a run under the virtual clock gives a GIF whose frames are the
 // pictures the program showed, with delays on the program's clock.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -39,6 +40,21 @@ TEST(Record, GifHoldsTheRunOnTheProgramClock) {
         seen = squares;
     }
     EXPECT_EQ(seen, 4);
+}
+
+// A run ended by a signal leaves a recording that still decodes, with the
+// pictures up to then.
+TEST(Record, RunEndedByASignalLeavesAGifThatDecodes) {
+    char pattern[] = "/tmp/vgalab-record-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    // keyecho draws, then pauses 200 ms four times before its first key wait.
+    testkit::shell("cd " + dir + " && unset VGALAB_SNAPSHOT VGALAB_TRACE; export ASAN_OPTIONS=detect_leaks=0; "
+                   "VGALAB_CLOCK=real VGALAB_DISPLAY=headless VGALAB_RECORD=" + dir + "/run.gif timeout -s TERM 0.5 " +
+                   testkit::bin_dir() + "/keyecho </dev/zero");
+    const auto frames = testkit::read_gif(dir + "/run.gif");
+    ASSERT_GE(frames.size(), 2u) << "the recording does not decode";
+    EXPECT_EQ(testkit::pixel(frames.back().picture, 15 * 40 + 20, 100), 15);
 }
 
 }  // namespace
