@@ -1,10 +1,11 @@
 #include "input.h"
 
 #include <cerrno>
-#include <csignal>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include "terminal_guard.h"
 
 namespace vgalab {
 
@@ -52,30 +53,6 @@ private:
     std::size_t m_pos = 0;
 };
 
-termios g_raw_modes{};
-termios g_found_modes{};
-struct sigaction g_stop_action {};
-
-// Ctrl+Z while a key is awaited: the shell gets the terminal back as it was,
-// not raw, for as long as the program is stopped.
-void stop_with_modes_restored(int) {
-    const int saved_errno = errno;
-    tcsetattr(STDIN_FILENO, TCSANOW, &g_found_modes);
-    struct sigaction stop {};
-    stop.sa_handler = SIG_DFL;
-    sigaction(SIGTSTP, &stop, nullptr);
-    std::raise(SIGTSTP);
-    sigaction(SIGTSTP, &g_stop_action, nullptr);
-    errno = saved_errno;
-}
-
-// On the way back (fg) the terminal may hold the shell's modes: take the raw ones again.
-void reapply_raw_modes(int) {
-    const int saved_errno = errno;
-    tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_modes);
-    errno = saved_errno;
-}
-
 // Unechoed, unbuffered input for as long as it lives; Ctrl+C still signals.
 class RawMode {
 public:
@@ -87,27 +64,14 @@ public:
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
         m_active = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
-        if (!m_active) return;
-        g_raw_modes = raw;
-        g_found_modes = m_saved;
-        struct sigaction action {};
-        action.sa_handler = reapply_raw_modes;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        m_continue_hooked = sigaction(SIGCONT, &action, &m_old_continue) == 0;
-        sigaction(SIGTSTP, nullptr, &m_old_stop);
-        // A stop that was ignored at start (no job control) stays ignored.
-        if (m_old_stop.sa_handler != SIG_IGN) {
-            g_stop_action.sa_handler = stop_with_modes_restored;
-            sigemptyset(&g_stop_action.sa_mask);
-            g_stop_action.sa_flags = SA_RESTART | SA_NODEFER;  // the raise inside must stop at once
-            m_stop_hooked = sigaction(SIGTSTP, &g_stop_action, nullptr) == 0;
-        }
+        // Ctrl+Z gives the shell the terminal as it was found; on fg the raw
+        // modes come back.
+        if (m_active) terminal_guard::set_resume_state(&raw, nullptr);
     }
     ~RawMode() {
-        if (m_stop_hooked) sigaction(SIGTSTP, &m_old_stop, nullptr);
-        if (m_continue_hooked) sigaction(SIGCONT, &m_old_continue, nullptr);
-        if (m_active) tcsetattr(STDIN_FILENO, TCSANOW, &m_saved);
+        if (!m_active) return;
+        terminal_guard::set_resume_state(nullptr, nullptr);
+        tcsetattr(STDIN_FILENO, TCSANOW, &m_saved);
     }
     RawMode(const RawMode&) = delete;
     RawMode& operator=(const RawMode&) = delete;
@@ -115,10 +79,6 @@ public:
 private:
     termios m_saved{};
     bool m_active = false;
-    struct sigaction m_old_continue {};
-    struct sigaction m_old_stop {};
-    bool m_continue_hooked = false;
-    bool m_stop_hooked = false;
 };
 
 }  // namespace
