@@ -146,6 +146,8 @@ bool edit_line(Runtime& rt, std::string& line) {
     for (;;) {
         const int key = rt.next_key();
         if (key < 0) return !line.empty();
+        // Ctrl+D (or Ctrl+Z) on an empty line ends the input, as on a terminal.
+        if ((key == 4 || key == 26) && line.empty()) return false;
         if (key == 0) {
             rt.next_key();  // the scan code of a cursor or function key: not text
             continue;

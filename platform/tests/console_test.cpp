@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "format.h"
+#include "graphics.h"
+#include "runtime.h"
 #include "testing.h"
 
 namespace {
@@ -230,6 +233,42 @@ TEST(Clock, BusyWaitOnReadingsEnds) {
     int readings = 0;
     while (dos::clock() == start) ++readings;
     EXPECT_GT(readings, 1000);  // a quantum well under a millisecond
+}
+
+}  // namespace
+
+namespace {
+
+// Console input key by key, as from the window or the terminal display.
+class KeyLineInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset();
+        int driver = 0, mode = 0;
+        dos::initgraph(&driver, &mode, "");
+        vgalab::Runtime::get().input().set_raw_held(true);
+    }
+    void TearDown() override { vgalab::Runtime::get().input().set_raw_held(false); }
+    static void press(const std::vector<int>& keys) {
+        for (int k : keys) vgalab::testing::press_key(k);
+    }
+};
+
+TEST_F(KeyLineInput, BackspaceEditsTheLineAndItsEcho) {
+    press({'1', '2', 8, '3', 0, 72, 13});  // a cursor key is not text
+    int n = 0;
+    dos::cin >> n;
+    EXPECT_EQ(n, 13);
+    EXPECT_EQ(output(), "12\b \b3\n");
+}
+
+TEST_F(KeyLineInput, CtrlDOnAnEmptyLineEndsTheInput) {
+    press({4, '7', 13});  // what comes after Ctrl+D is not read as an answer
+    int n = 5;
+    dos::cin >> n;
+    EXPECT_EQ(n, 5);
+    EXPECT_TRUE(dos::cin.fail());
+    EXPECT_TRUE(dos::cin.eof());
 }
 
 }  // namespace
