@@ -91,7 +91,9 @@ public:
             m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
                                           SDL_TEXTUREACCESS_STREAMING, Surface::width, Surface::height);
         if (!m_texture) {
-            std::fprintf(stderr, "vgalab: cannot open a window: %s\n", SDL_GetError());
+            const char* reason = SDL_GetError();
+            std::fprintf(stderr, "vgalab: cannot open a window: %s\n",
+                         reason && *reason ? reason : "the display server refused it");
             close();
             return false;
         }
