@@ -6,7 +6,6 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,8 +13,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "display.h"
+#include "input.h"
 #include "keyboard.h"
 #include "runtime.h"
 #include "surface.h"
@@ -179,21 +180,12 @@ public:
             return false;
         }
         terminal_guard::install();
-        m_raw = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &m_modes) == 0;
-        termios raw{};
-        if (m_raw) {
-            raw = m_modes;
-            // Keys one by one and unechoed; Ctrl+C still interrupts (ISIG stays).
-            raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
-            raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR));
-            raw.c_cc[VMIN] = 1;
-            raw.c_cc[VTIME] = 0;
-            m_raw = ::tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
-        }
+        m_raw_mode.emplace(true);
+        const bool raw = m_raw_mode->active();
         // Console input then comes key by key, echoed on the picture only.
-        Runtime::get().input().set_raw_held(m_raw);
+        Runtime::get().input().set_raw_held(raw);
         terminal_guard::set_exit_sequence(leave_sequence);
-        terminal_guard::set_resume_state(m_raw ? &raw : nullptr, enter_sequence);
+        terminal_guard::set_resume_state(raw ? &m_raw_mode->modes() : nullptr, enter_sequence);
         write_all(enter_sequence);
         m_painter.invalidate();
         m_generation_shown = ~std::uint64_t{0};
@@ -238,16 +230,14 @@ public:
         terminal_guard::set_resume_state(nullptr, nullptr);
         write_all(leave_sequence);
         terminal_guard::set_exit_sequence(nullptr);
-        if (m_raw) ::tcsetattr(STDIN_FILENO, TCSANOW, &m_modes);
-        if (m_raw) Runtime::get().input().set_raw_held(false);
-        m_raw = false;
+        m_raw_mode.reset();
+        Runtime::get().input().set_raw_held(false);
         m_cols = m_rows = 0;
     }
 
 private:
     TerminalPainter m_painter;
-    termios m_modes{};
-    bool m_raw = false;
+    std::optional<RawMode> m_raw_mode;
     bool m_open = false;
     std::uint64_t m_generation_shown = 0;
     unsigned short m_cols = 0, m_rows = 0;

@@ -53,35 +53,28 @@ private:
     std::size_t m_pos = 0;
 };
 
-// Unechoed, unbuffered input for as long as it lives; Ctrl+C still signals.
-class RawMode {
-public:
-    explicit RawMode(bool enable) {
-        if (!enable || tcgetattr(STDIN_FILENO, &m_saved) != 0) return;
-        termios raw = m_saved;
-        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-        raw.c_iflag &= static_cast<tcflag_t>(~ICRNL);
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        m_active = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
-        // Ctrl+Z gives the shell the terminal as it was found; on fg the raw
-        // modes come back.
-        if (m_active) terminal_guard::set_resume_state(&raw, nullptr);
-    }
-    ~RawMode() {
-        if (!m_active) return;
-        terminal_guard::set_resume_state(nullptr, nullptr);
-        tcsetattr(STDIN_FILENO, TCSANOW, &m_saved);
-    }
-    RawMode(const RawMode&) = delete;
-    RawMode& operator=(const RawMode&) = delete;
-
-private:
-    termios m_saved{};
-    bool m_active = false;
-};
-
 }  // namespace
+
+RawMode::RawMode(bool enable) {
+    if (!enable || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &m_saved) != 0) return;
+    m_raw = m_saved;
+    // Keys one by one and unechoed, Ctrl+S, Ctrl+Q and Ctrl+V as keys too;
+    // Ctrl+C still interrupts (ISIG stays).
+    m_raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
+    m_raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR));
+    m_raw.c_cc[VMIN] = 1;
+    m_raw.c_cc[VTIME] = 0;
+    m_active = tcsetattr(STDIN_FILENO, TCSANOW, &m_raw) == 0;
+    // Ctrl+Z gives the shell the terminal as it was found; on fg the raw
+    // modes come back.
+    if (m_active) terminal_guard::set_resume_state(&m_raw, nullptr);
+}
+
+RawMode::~RawMode() {
+    if (!m_active) return;
+    terminal_guard::set_resume_state(nullptr, nullptr);
+    tcsetattr(STDIN_FILENO, TCSANOW, &m_saved);
+}
 
 std::unique_ptr<ByteSource> make_stdin_source() { return std::make_unique<StdinSource>(); }
 std::unique_ptr<ByteSource> make_string_source(std::string bytes) {

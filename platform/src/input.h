@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <termios.h>
 
 #include "keyboard.h"
 
@@ -21,6 +22,25 @@ public:
 
 std::unique_ptr<ByteSource> make_stdin_source();
 std::unique_ptr<ByteSource> make_string_source(std::string bytes);
+
+// The terminal on standard input in raw mode for as long as this lives: keys
+// one by one, unechoed; Ctrl+C still signals. Nothing when `enable` is false
+// or standard input is not a terminal.
+class RawMode {
+public:
+    explicit RawMode(bool enable);
+    ~RawMode();
+    RawMode(const RawMode&) = delete;
+    RawMode& operator=(const RawMode&) = delete;
+
+    bool active() const { return m_active; }
+    const termios& modes() const { return m_raw; }
+
+private:
+    termios m_saved{};
+    termios m_raw{};
+    bool m_active = false;
+};
 
 class Input {
 public:
