@@ -5,13 +5,11 @@
 
 namespace vgalab {
 
-namespace {
 std::int64_t steady_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
-}  // namespace
 
 std::int32_t ticks_for_ns(std::int64_t ns) {
     if (ns < 0) return 0;

@@ -38,6 +38,9 @@ private:
     std::int64_t m_virtual_ns = 0;
 };
 
+// The steady (monotonic) clock in nanoseconds: real time whatever the program's clock.
+std::int64_t steady_ns();
+
 // Ticks for a number of nanoseconds since start: floor(ns * 1573040 / 86400e9).
 std::int32_t ticks_for_ns(std::int64_t ns);
 

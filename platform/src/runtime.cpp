@@ -18,12 +18,6 @@ namespace {
 
 Runtime* g_runtime = nullptr;
 
-std::int64_t steady_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 void warn(const char* variable, const char* value) {
     std::fprintf(stderr, "vgalab: ignoring %s=%s (not understood)\n", variable, value);
 }
@@ -156,7 +150,15 @@ void Runtime::console_echo(const char* text, std::size_t size) {
 }
 
 bool Runtime::line_input_from_keys() const {
-    return m_graphics_open && m_display && (m_display->owns_keyboard() || m_input.raw_held());
+    return keys_from_display() || (m_graphics_open && m_input.raw_held());
+}
+
+bool Runtime::showing_frames() const {
+    return m_graphics_open && m_display && m_display->max_frames_per_second() > 0;
+}
+
+bool Runtime::keys_from_display() const {
+    return m_graphics_open && m_display && m_display->owns_keyboard();
 }
 
 bool Runtime::open_graphics() {
@@ -243,9 +245,8 @@ void Runtime::pause(std::int64_t ns) {
         present_if_due(true);
         const std::int64_t left = deadline - m_time.current_ns();
         if (left <= 0) return;
-        const bool showing = m_graphics_open && m_display && m_display->max_frames_per_second() > 0;
-        const std::int64_t slice = showing ? std::min<std::int64_t>(left, 10'000'000) : left;
-        if (showing && m_display->owns_keyboard())
+        const std::int64_t slice = showing_frames() ? std::min<std::int64_t>(left, 10'000'000) : left;
+        if (keys_from_display())
             m_display->wait(m_keys, static_cast<int>((slice + 999'999) / 1'000'000));
         else
             std::this_thread::sleep_for(std::chrono::nanoseconds(slice));
@@ -258,14 +259,13 @@ int Runtime::next_key() {
     for (;;) {
         if (!m_keys.empty()) return m_keys.pop();
         present_if_due(true);
-        const bool showing = m_graphics_open && m_display && m_display->max_frames_per_second() > 0;
-        if (m_graphics_open && m_display && m_display->owns_keyboard()) {
+        if (keys_from_display()) {
             m_display->poll(m_keys);
             if (m_keys.empty()) m_display->wait(m_keys, 10);
             continue;
         }
         if (m_input.at_end()) return -1;
-        m_input.read_keys(m_keys, showing ? 10 : -1);
+        m_input.read_keys(m_keys, showing_frames() ? 10 : -1);
         if (m_keys.empty() && m_input.at_end()) return -1;
     }
 }

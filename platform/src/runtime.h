@@ -88,6 +88,8 @@ private:
     void pump_slow();
     void present_if_due(bool waiting);
     bool mirror_console() const;
+    bool showing_frames() const;     // an open display that presents frames
+    bool keys_from_display() const;  // an open display that owns the keyboard
 
     Settings m_settings;
     TimeSource m_time;
