@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "clock.h"
+#include "time/clock.h"
 #include "colony_probe.h"
 #include "console.h"
 #include "graphics.h"

@@ -15,9 +15,9 @@
 
 #include "console.h"
 #include "graphics.h"
-#include "input.h"
+#include "console/input.h"
 #include "runtime.h"
-#include "surface.h"
+#include "picture/surface.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "clock.h"
+#include "time/clock.h"
 #include "colony_probe.h"
 #include "console.h"
 #include "graphics.h"

@@ -9,8 +9,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "png_writer.h"
-#include "terminal_guard.h"
+#include "files/png_writer.h"
+#include "console/terminal_guard.h"
 
 namespace vgalab {
 

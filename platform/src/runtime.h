@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "clock.h"
-#include "display.h"
-#include "input.h"
-#include "keyboard.h"
-#include "recorder.h"
-#include "surface.h"
-#include "trace.h"
+#include "time/clock.h"
+#include "screen/display.h"
+#include "console/input.h"
+#include "console/keyboard.h"
+#include "files/recorder.h"
+#include "picture/surface.h"
+#include "files/trace.h"
 
 namespace vgalab {
 

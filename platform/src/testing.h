@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "clock.h"
-#include "display.h"
-#include "surface.h"
+#include "time/clock.h"
+#include "screen/display.h"
+#include "picture/surface.h"
 
 namespace vgalab::testing {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "format.h"
+#include "console/format.h"
 #include "graphics.h"
 #include "runtime.h"
 #include "testing.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "display_terminal.h"
-#include "surface.h"
+#include "screen/display_terminal.h"
+#include "picture/surface.h"
 
 namespace vgalab {
 namespace {

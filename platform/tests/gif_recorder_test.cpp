@@ -6,8 +6,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "recorder.h"
-#include "surface.h"
+#include "files/recorder.h"
+#include "picture/surface.h"
 #include "testkit.h"
 
 namespace vgalab {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console.h"
-#include "font8x8.h"
+#include "picture/font8x8.h"
 #include "testing.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "surface.h"
+#include "picture/surface.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "font8x8.h"
+#include "picture/font8x8.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <tuple>
 #include <vector>
 
-#include "clock.h"
+#include "time/clock.h"
 #include "console.h"
-#include "keyboard.h"
+#include "console/keyboard.h"
 #include "object.h"
 #include "runtime.h"
 #include "testing.h"

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "format.h"
+#include "console/format.h"
 #include "runtime.h"
 
 namespace dos {

@@ -1,11 +1,11 @@
-#include "input.h"
+#include "console/input.h"
 
 #include <cerrno>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include "terminal_guard.h"
+#include "console/terminal_guard.h"
 
 namespace vgalab {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <termios.h>
 
-#include "keyboard.h"
+#include "console/keyboard.h"
 
 namespace vgalab {
 

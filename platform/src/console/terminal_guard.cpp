@@ -1,4 +1,4 @@
-#include "terminal_guard.h"
+#include "console/terminal_guard.h"
 
 #include <cerrno>
 #include <csignal>

@@ -16,9 +16,9 @@
 #include <atomic>
 #include <cerrno>
 
-#include "recorder.h"
-#include "surface.h"
-#include "terminal_guard.h"
+#include "files/recorder.h"
+#include "picture/surface.h"
+#include "console/terminal_guard.h"
 
 namespace vgalab {
 namespace {

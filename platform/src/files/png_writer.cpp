@@ -1,10 +1,10 @@
-#include "png_writer.h"
+#include "files/png_writer.h"
 
 #include <png.h>
 
 #include <cstring>
 
-#include "surface.h"
+#include "picture/surface.h"
 
 namespace vgalab {
 

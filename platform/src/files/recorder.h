@@ -22,7 +22,7 @@ public:
 };
 
 // A GIF recorder writing `path`; nullptr (after a message on standard error)
-// when the file cannot be created. Without the GIF back end built in, nullptr.
+// when the file cannot be created.
 std::unique_ptr<Recorder> make_gif_recorder(const std::string& path);
 
 }  // namespace vgalab

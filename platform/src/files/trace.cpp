@@ -1,4 +1,4 @@
-#include "trace.h"
+#include "files/trace.h"
 
 #include <cerrno>
 #include <cstring>

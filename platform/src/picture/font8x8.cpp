@@ -1,5 +1,5 @@
 // The platform's 8x8 bitmap font for printable ASCII.
-#include "font8x8.h"
+#include "picture/font8x8.h"
 
 #include <array>
 #include <cstddef>

@@ -1,10 +1,10 @@
-#include "surface.h"
+#include "picture/surface.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "font8x8.h"
+#include "picture/font8x8.h"
 
 namespace vgalab {
 

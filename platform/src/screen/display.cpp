@@ -1,10 +1,8 @@
-#include "display.h"
+#include "screen/display.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
-
-#include "recorder.h"
 
 namespace vgalab {
 
@@ -38,12 +36,6 @@ std::unique_ptr<Display> open_display(DisplayKind kind, const std::string& title
 
 #ifndef VGALAB_HAVE_SDL2
 std::unique_ptr<Display> make_window_display() { return nullptr; }
-#endif
-#ifndef VGALAB_HAVE_TERMINAL
-std::unique_ptr<Display> make_terminal_display() { return nullptr; }
-#endif
-#ifndef VGALAB_HAVE_GIF
-std::unique_ptr<Recorder> make_gif_recorder(const std::string&) { return nullptr; }
 #endif
 
 }  // namespace vgalab

@@ -1,7 +1,7 @@
 // The headless display draws nowhere: the surface is the picture, seen through
 // snapshots, recording and the trace. Keys come from standard input.
 // The none display cannot be opened, so initgraph fails as without an adapter.
-#include "display.h"
+#include "screen/display.h"
 
 namespace vgalab {
 

@@ -2,7 +2,7 @@
 // 24-bit colour with half blocks, on the alternate screen. Keys reach the
 // program through the runtime's reader of standard input; this display only
 // puts the terminal in raw mode while it is open.
-#include "display_terminal.h"
+#include "screen/display_terminal.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -15,12 +15,12 @@
 #include <memory>
 #include <optional>
 
-#include "display.h"
-#include "input.h"
-#include "keyboard.h"
+#include "screen/display.h"
+#include "console/input.h"
+#include "console/keyboard.h"
 #include "runtime.h"
-#include "surface.h"
-#include "terminal_guard.h"
+#include "picture/surface.h"
+#include "console/terminal_guard.h"
 
 namespace vgalab {
 

@@ -1,6 +1,5 @@
 // The window display: the surface in an SDL2 window, scaled by the largest
 // whole factor that fits and letterboxed, with its keys.
-#ifdef VGALAB_HAVE_SDL2
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -15,10 +14,10 @@
 #include <memory>
 #include <string>
 
-#include "display.h"
-#include "keyboard.h"
-#include "surface.h"
-#include "terminal_guard.h"
+#include "screen/display.h"
+#include "console/keyboard.h"
+#include "picture/surface.h"
+#include "console/terminal_guard.h"
 
 namespace vgalab {
 namespace {
@@ -297,4 +296,3 @@ std::unique_ptr<Display> make_window_display() {
 
 }  // namespace vgalab
 
-#endif  // VGALAB_HAVE_SDL2
