@@ -20,14 +20,8 @@ std::vector<std::uint8_t> pixels_of(const Surface& s) { return {s.pixels(), s.pi
 
 class GifRecorderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vgalab-gif-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf " + m_dir).c_str()); }
-    std::string path(const char* name) const { return m_dir + "/" + name; }
-    std::string m_dir;
+    std::string path(const char* name) const { return m_dir.path(name); }
+    testkit::TempDir m_dir{"vgalab-gif"};
 };
 
 TEST_F(GifRecorderTest, FramesFollowTheProgramClock) {

@@ -43,11 +43,6 @@ TEST(GraphicsFailure, NoScreenEndsTheFirstDrawingCallWithTheMessage) {
         }
 }
 
-std::string fresh_dir() {
-    char pattern[] = "/tmp/vgalab-streams-XXXXXX";
-    return mkdtemp(pattern) ? pattern : "";
-}
-
 // The start of a shell command running a built program in `dir`, with none of
 // the caller's settings.
 std::string in_dir(const std::string& dir) {
@@ -58,8 +53,8 @@ std::string in_dir(const std::string& dir) {
 // Started with standard output closed, a program must not hand its number to
 // the files it opens later, or its console text would land in them.
 TEST(GraphicsFailure, ClosedStandardOutputLeavesTraceAndRecordingIntact) {
-    const std::string dir = fresh_dir();
-    ASSERT_FALSE(dir.empty());
+    const testkit::TempDir temp("vgalab-streams");
+    const std::string& dir = temp.path();
     const std::string bin = testkit::bin_dir();
     const std::string status = testkit::shell_line(
         in_dir(dir) + "VGALAB_DISPLAY=none VGALAB_TRACE=" + dir + "/trace " + bin +
@@ -84,8 +79,8 @@ TEST(GraphicsFailure, TraceOnAFullDiskIsReported) {
 
 // A run ended by a signal while it pauses keeps the trace up to that pause.
 TEST(GraphicsFailure, TraceIsWrittenOutBeforeEachPause) {
-    const std::string dir = fresh_dir();
-    ASSERT_FALSE(dir.empty());
+    const testkit::TempDir temp("vgalab-streams");
+    const std::string& dir = temp.path();
     // keyecho draws, then pauses 200 ms four times before its first key wait.
     testkit::shell(in_dir(dir) + "VGALAB_CLOCK=real VGALAB_DISPLAY=headless VGALAB_TRACE=" + dir +
                    "/trace timeout -s TERM 0.5 " + testkit::bin_dir() + "/keyecho </dev/zero");

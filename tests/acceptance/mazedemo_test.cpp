@@ -73,7 +73,9 @@ TEST(MazedemoRun, TheSameEpochGivesTheSameRun) {
     ASSERT_FALSE(first.timed_out || again.timed_out);
     EXPECT_EQ(first.status, 0);
     EXPECT_EQ(first.trace(), again.trace());
-    EXPECT_EQ(first.trace().end()[-2], "getch -1") << "the end of input ends the key wait";
+    const auto trace = first.trace();
+    ASSERT_GE(trace.size(), 2u);
+    EXPECT_EQ(trace.end()[-2], "getch -1") << "the end of input ends the key wait";
 }
 
 TEST(MazedemoRun, WithoutGraphicsItStopsAtTheTitle) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -50,12 +51,10 @@ protected:
         if (!testkit::have_tool("tmux") || !testkit::have_tool("dash")) {
             GTEST_SKIP() << "tmux or dash is not installed";
         }
-        char pattern[] = "/tmp/vgalab-pointdist-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        m_tmux = "tmux -L vgalab-pointdist-" + std::to_string(getpid()) + " -f /dev/null ";
-        testkit::shell(m_tmux + "new-session -d -s p -x 80 -y 24 \"env -u ENV PS1='$ ' dash -i\"");
-        m_tty = testkit::shell_line(m_tmux + "display -p -t p '#{pane_tty}'");
+        m_temp.emplace("vgalab-pointdist");
+        m_dir = m_temp->path();
+        m_tmux.emplace("env -u ENV PS1='$ ' dash -i", 80, 24);
+        m_tty = m_tmux->format("#{pane_tty}");
         // The program is typed at the prompt on its own, so that it is the job
         // Ctrl+Z stops.
         type("stty -a > " + m_dir + "/stty-before; echo BEFORE-MARK");
@@ -65,14 +64,12 @@ protected:
 
     void TearDown() override
     {
-        if (!m_tmux.empty()) {
-            testkit::shell(m_tmux + "kill-server");
-            std::filesystem::remove_all(m_dir);
-        }
+        m_tmux.reset();
+        m_temp.reset();
     }
 
-    std::string screen() const { return testkit::shell(m_tmux + "capture-pane -p -t p"); }
-    void send(const std::string& keys) const { testkit::shell(m_tmux + "send-keys -t p " + keys); }
+    std::string screen() const { return m_tmux->capture(); }
+    void send(const std::string& keys) const { m_tmux->send(keys); }
     void type(const std::string& line) const
     {
         send("-l '" + line + "'");
@@ -82,7 +79,7 @@ protected:
     bool unechoed() const { return modes().find("-echo ") != std::string::npos; }
     bool at_prompt() const
     {
-        return testkit::shell_line(m_tmux + "display -p -t p '#{pane_current_command}'") == "dash";
+        return m_tmux->format("#{pane_current_command}") == "dash";
     }
 
     // Waits until the program sits in getch with the terminal unechoed.
@@ -108,7 +105,9 @@ protected:
 
     std::vector<std::string> trace() const { return testkit::split_lines(testkit::read_file(m_dir + "/trace")); }
 
-    std::string m_dir, m_tmux, m_tty;
+    std::optional<testkit::TempDir> m_temp;
+    std::optional<testkit::Tmux> m_tmux;
+    std::string m_dir, m_tty;
 };
 
 TEST_F(PointdistTerminal, clears_the_screen_and_takes_one_key_unechoed)

@@ -45,9 +45,8 @@ TEST(Record, GifHoldsTheRunOnTheProgramClock) {
 // A run ended by a signal leaves a recording that still decodes, with the
 // pictures up to then.
 TEST(Record, RunEndedByASignalLeavesAGifThatDecodes) {
-    char pattern[] = "/tmp/vgalab-record-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    const testkit::TempDir temp("vgalab-record");
+    const std::string& dir = temp.path();
     // keyecho draws, then pauses 200 ms four times before its first key wait.
     testkit::shell("cd " + dir + " && unset VGALAB_SNAPSHOT VGALAB_TRACE; export ASAN_OPTIONS=detect_leaks=0; "
                    "VGALAB_CLOCK=real VGALAB_DISPLAY=headless VGALAB_RECORD=" + dir + "/run.gif timeout -s TERM 0.5 " +

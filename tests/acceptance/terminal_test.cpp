@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -74,10 +75,7 @@ class TerminalTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-        char pattern[] = "/tmp/vgalab-terminal-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        m_tmux = "tmux -L vgalab-test-" + std::to_string(getpid()) + " -f /dev/null ";
+        m_dir = m_temp.path();
         // The shell notes the terminal's modes before and after; its trap keeps
         // it alive through Ctrl+C so that it can report the program's status.
         std::ofstream(m_dir + "/run.sh")
@@ -89,22 +87,12 @@ protected:
             << "echo STATUS=$?\n"
             << "stty -a > " << m_dir << "/stty-after\n"
             << "sleep 600\n";
-        shell(m_tmux + "new-session -d -s vgalab -x 100 -y 40 'sh " + m_dir + "/run.sh'");
+        m_tmux.emplace("sh " + m_dir + "/run.sh", 100, 40);
     }
 
-    void TearDown() override {
-        if (!m_tmux.empty()) shell(m_tmux + "kill-server");
-    }
-
-    std::string capture(bool colours) const {
-        return shell(m_tmux + "capture-pane -p " + (colours ? "-e -N " : "") + "-t vgalab");
-    }
-    std::string pane(const char* format) const {
-        std::string out = shell(m_tmux + "display -p -t vgalab '" + format + "'");
-        while (!out.empty() && out.back() == '\n') out.pop_back();
-        return out;
-    }
-    void send(const std::string& keys) const { shell(m_tmux + "send-keys -t vgalab " + keys); }
+    std::string capture(bool colours) const { return m_tmux->capture(colours); }
+    std::string pane(const char* format) const { return m_tmux->format(format); }
+    void send(const std::string& keys) const { m_tmux->send(keys); }
     std::vector<std::string> getch_trace() const {
         std::vector<std::string> codes;
         for (const auto& line : testkit::split_lines(testkit::read_file(m_dir + "/trace")))
@@ -124,7 +112,9 @@ protected:
         EXPECT_EQ(testkit::read_file(m_dir + "/stty-after"), testkit::read_file(m_dir + "/stty-before"));
     }
 
-    std::string m_dir, m_tmux;
+    testkit::TempDir m_temp{"vgalab-terminal"};
+    std::string m_dir;
+    std::optional<testkit::Tmux> m_tmux;
 };
 
 TEST_F(TerminalTest, ShowsThePictureTakesKeysAndGivesTheTerminalBack) {
@@ -167,7 +157,7 @@ TEST_F(TerminalTest, CtrlCGivesTheTerminalBack) {
 // Ctrl+Z hands the terminal back to the shell as it was; fg brings the
 // picture and the keys back.
 TEST_F(TerminalTest, CtrlZGivesTheTerminalBackUntilTheProgramContinues) {
-    shell(m_tmux + "kill-server");
+    m_tmux.reset();
     // A shell with job control, so that the program can be stopped and resumed.
     std::ofstream(m_dir + "/run-z.sh")
         << "set -m\n"
@@ -182,7 +172,7 @@ TEST_F(TerminalTest, CtrlZGivesTheTerminalBackUntilTheProgramContinues) {
         << "echo STATUS=$?\n"
         << "stty -a > " << m_dir << "/stty-after\n"
         << "sleep 600\n";
-    shell(m_tmux + "new-session -d -s vgalab -x 100 -y 40 'bash " + m_dir + "/run-z.sh'");
+    m_tmux.emplace("bash " + m_dir + "/run-z.sh", 100, 40);
     auto picture_shown = [this] {
         const auto screen = parse_screen(capture(true));
         return screen.size() > 30 && screen[5].size() == 100 && screen[5][99].bg == 0xFFFFFF;

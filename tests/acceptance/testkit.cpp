@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
@@ -28,14 +30,26 @@ std::int64_t monotonic_ms() {
     return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
 }
 
-std::string make_temp_dir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vgalab-test-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    return pattern;
+// `text` as one word for sh.
+std::string quoted(const std::string& text) {
+    std::string q = "'";
+    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
 }
 
 }  // namespace
+
+TempDir::TempDir(const std::string& stem) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + stem + "-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed: " + std::string(std::strerror(errno)));
+    m_path = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
 
 std::string bin_dir() { return VGALAB_BIN_DIR; }
 
@@ -138,46 +152,61 @@ std::string shell_line(const std::string& command) {
 
 bool have_tool(const std::string& name) { return !shell_line("command -v " + name).empty(); }
 
-Run run(const std::string& program, const Options& options) {
-    Run result;
-    result.dir = make_temp_dir();
-
+std::map<std::string, std::string> environment() {
     std::map<std::string, std::string> env;
     for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
+        const std::string entry = *e;
         const auto eq = entry.find('=');
-        if (eq == std::string::npos || entry.rfind("VGALAB_", 0) == 0) continue;
-        env[entry.substr(0, eq)] = entry.substr(eq + 1);
+        if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
     }
+    return env;
+}
+
+Run run(const std::string& program, const Options& options) {
+    auto owner = std::make_shared<TempDir>();
+    const std::string dir = owner->path();
+    std::map<std::string, std::string> env;
+    for (const auto& [key, value] : environment())
+        if (key.rfind("VGALAB_", 0) != 0) env[key] = value;
     env["VGALAB_CLOCK"] = "virtual";
     env["VGALAB_DISPLAY"] = "headless";
-    env["VGALAB_TRACE"] = result.path("trace");
-    env["VGALAB_SNAPSHOT"] = result.path("snap");
+    env["VGALAB_TRACE"] = dir + "/trace";
+    env["VGALAB_SNAPSHOT"] = dir + "/snap";
     // The programs keep some objects to the end on purpose (grids, survivors).
     if (!env.count("ASAN_OPTIONS")) env["ASAN_OPTIONS"] = "detect_leaks=0";
     for (const auto& [key, value] : options.env) {
         if (value.empty()) env.erase(key);
         else env[key] = value;
     }
+    Run result = spawn({bin_dir() + "/" + program}, env, dir, options.input, options.timeout_seconds);
+    result.owner = std::move(owner);
+    return result;
+}
+
+Run spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+          const std::string& dir, const std::string& input, int timeout_seconds) {
+    Run result;
+    result.dir = dir;
     std::vector<std::string> entries;
     for (const auto& [key, value] : env) entries.push_back(key + "=" + value);
     std::vector<char*> envp;
     for (auto& entry : entries) envp.push_back(entry.data());
     envp.push_back(nullptr);
+    std::vector<std::string> args = argv;
+    std::vector<char*> arg_pointers;
+    for (auto& a : args) arg_pointers.push_back(a.data());
+    arg_pointers.push_back(nullptr);
 
-    const std::string binary = bin_dir() + "/" + program;
     int in[2], out[2], err[2];
-    if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
+    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) throw std::runtime_error("pipe failed");
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-        if (chdir(result.dir.c_str()) != 0) _exit(126);
-        char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
-        execve(binary.c_str(), argv, envp.data());
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        execve(arg_pointers[0], arg_pointers.data(), envp.data());
         _exit(127);
     }
     close(in[0]);
@@ -188,12 +217,12 @@ Run run(const std::string& program, const Options& options) {
 
     std::size_t written = 0;
     int in_fd = in[1];
-    if (options.input.empty()) {
+    if (input.empty()) {
         close(in_fd);
         in_fd = -1;
     }
     bool out_open = true, err_open = true;
-    const std::int64_t deadline = monotonic_ms() + options.timeout_seconds * 1000LL;
+    const std::int64_t deadline = monotonic_ms() + timeout_seconds * 1000LL;
     while (out_open || err_open) {
         pollfd fds[3];
         int n = 0;
@@ -211,10 +240,10 @@ Run run(const std::string& program, const Options& options) {
         for (int i = 0; i < n; ++i) {
             if (!fds[i].revents) continue;
             if (fds[i].fd == in_fd) {
-                const ssize_t w = write(in_fd, options.input.data() + written, options.input.size() - written);
+                const ssize_t w = write(in_fd, input.data() + written, input.size() - written);
                 if (w > 0) written += static_cast<std::size_t>(w);
-                if (w < 0 && errno != EAGAIN) written = options.input.size();
-                if (written == options.input.size()) {
+                if (w < 0 && errno != EAGAIN) written = input.size();
+                if (written == input.size()) {
                     close(in_fd);
                     in_fd = -1;
                 }
@@ -238,5 +267,38 @@ Run run(const std::string& program, const Options& options) {
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
 }
+
+Run sh(const std::string& command, int timeout_seconds) {
+    char cwd[4096];
+    const std::string here = getcwd(cwd, sizeof cwd) ? cwd : "/";
+    return spawn({"/bin/sh", "-c", command}, environment(), here, "", timeout_seconds);
+}
+
+Tmux::Tmux(const std::string& command, int width, int height)
+    : m_dir("vgalab-tmux"), m_tmux("tmux -S " + quoted(m_dir.path("socket")) + " -f /dev/null ") {
+    run("new-session -d -s t -x " + std::to_string(width) + " -y " + std::to_string(height) + " " + quoted(command));
+}
+
+Tmux::~Tmux() {
+    // The server may have gone already when a test failed: not checked.
+    sh(m_tmux + "kill-server");
+}
+
+std::string Tmux::run(const std::string& arguments) const {
+    const Run r = sh(m_tmux + arguments);
+    if (r.status != 0 || r.timed_out)
+        ADD_FAILURE() << "tmux " << arguments << " failed with status " << r.status << ": " << r.err;
+    return r.out;
+}
+
+std::string Tmux::capture(bool colours) const { return run(std::string("capture-pane -p ") + (colours ? "-e -N " : "") + "-t t"); }
+
+std::string Tmux::format(const std::string& format) const {
+    std::string out = run("display -p -t t '" + format + "'");
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+void Tmux::send(const std::string& keys) const { run("send-keys -t t " + keys); }
 
 }  // namespace testkit

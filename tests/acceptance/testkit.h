@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -11,12 +12,29 @@
 
 namespace testkit {
 
+// A fresh folder under $TMPDIR (or /tmp), removed with all it holds when it
+// goes, also when the test that made it fails.
+class TempDir {
+public:
+    explicit TempDir(const std::string& stem = "vgalab-test");
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return m_path; }
+    std::string path(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
 struct Run {
     int status = -1;        // exit status, or 128 + signal number
     std::string out;        // standard output
     std::string err;        // standard error
-    std::string dir;        // the fresh temporary folder it ran in
+    std::string dir;        // the fresh temporary folder it ran in (removed with the last copy of this Run)
     bool timed_out = false;
+    std::shared_ptr<TempDir> owner;
 
     std::string path(const std::string& name) const { return dir + "/" + name; }
     // Trace lines (VGALAB_TRACE is set to dir/trace unless the caller sets it).
@@ -36,6 +54,13 @@ struct Options {
 // VGALAB_SNAPSHOT=dir/snap; entries of options.env override these (an empty
 // value removes the variable).
 Run run(const std::string& program, const Options& options = {});
+
+// Runs argv[0] (a path) with exactly `env`, in `dir`, standard input fed from
+// `input` and closed. The Run's dir is `dir`; it owns no folder.
+Run spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+          const std::string& dir, const std::string& input = "", int timeout_seconds = 60);
+// The environment of this process, as a map.
+std::map<std::string, std::string> environment();
 
 std::string bin_dir();
 std::string read_file(const std::string& path);
@@ -63,6 +88,8 @@ std::vector<GifFrame> read_gif(const std::string& path, std::vector<std::uint32_
 
 // What `sh -c command` writes on standard output (its standard error dropped).
 std::string shell(const std::string& command);
+// `sh -c command` with its status, standard output and standard error.
+Run sh(const std::string& command, int timeout_seconds = 60);
 // The same without trailing line ends and spaces.
 std::string shell_line(const std::string& command);
 bool have_tool(const std::string& name);
@@ -77,5 +104,27 @@ bool eventually(Predicate predicate, std::chrono::milliseconds limit = std::chro
     }
     return predicate();
 }
+
+// A tmux server of its own, on a socket in a folder of its own, with one
+// session running `command` in a width x height pane. Every tmux command's
+// status is checked: one that fails is a test failure that shows what tmux
+// said. The server and its socket go with this object.
+class Tmux {
+public:
+    Tmux(const std::string& command, int width, int height);
+    ~Tmux();
+    Tmux(const Tmux&) = delete;
+    Tmux& operator=(const Tmux&) = delete;
+
+    // Runs `tmux ARGUMENTS` on this server; its standard output.
+    std::string run(const std::string& arguments) const;
+    std::string capture(bool colours = false) const;  // the pane's text (with colours: -e -N)
+    std::string format(const std::string& format) const;  // display -p, without the line end
+    void send(const std::string& keys) const;  // send-keys KEYS (tmux's key names, or -l 'text')
+
+private:
+    TempDir m_dir;
+    std::string m_tmux;
+};
 
 }  // namespace testkit

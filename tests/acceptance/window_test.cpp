@@ -29,9 +29,8 @@ protected:
         if (!display || !*display) GTEST_SKIP() << "DISPLAY is not set: no X server to open a window on";
         for (const char* tool : {"xdotool", "import"})
             if (!have(tool)) GTEST_SKIP() << tool << " is not installed";
-        char pattern[] = "/tmp/vgalab-window-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        m_temp.emplace("vgalab-window");
+        m_dir = m_temp->path();
     }
 
     // Starts keyecho on the window display and waits for its window and for
@@ -85,6 +84,7 @@ protected:
         return eventually([this] { return shell("xdotool search --name '^keyecho$'").empty(); }, 5s);
     }
 
+    std::optional<testkit::TempDir> m_temp;
     std::string m_dir;
     std::string m_window;
     std::future<testkit::Run> m_run;
