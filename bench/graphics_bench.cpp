@@ -19,6 +19,8 @@
 #include "runtime.h"
 #include "picture/surface.h"
 
+#include "paired.h"
+
 namespace {
 
 constexpr std::size_t frame_bytes = vgalab::Surface::width * vgalab::Surface::height;
@@ -30,9 +32,10 @@ const char* const mode_names[] = {"plain", "traced", "snapshotted"};
 // and the graphics screen open. Snapshots go to a folder removed afterwards.
 class Screen {
 public:
-    explicit Screen(benchmark::State& state) {
-        const auto mode = static_cast<Mode>(state.range(0));
-        state.SetLabel(mode_names[mode]);
+    explicit Screen(benchmark::State& state) : Screen(static_cast<Mode>(state.range(0))) {
+        state.SetLabel(mode_names[state.range(0)]);
+    }
+    explicit Screen(Mode mode) {
         vgalab::Settings settings;
         settings.display = vgalab::DisplayKind::headless;
         settings.clock = vgalab::ClockKind::virtual_time;
@@ -157,17 +160,60 @@ void BM_RandomLines(benchmark::State& state) {
 }
 BENCHMARK(BM_RandomLines)->ArgsProduct({{plain, traced, snapshotted}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
-// range(1) is the radius; the largest one is a huge circle crossing the screen.
-void BM_Circle(benchmark::State& state) {
+// A huge circle crossing the screen, of which only the visible arc may cost.
+void BM_HugeCircle(benchmark::State& state) {
     Screen screen(state);
-    const int radius = static_cast<int>(state.range(1));
-    const int cx = radius > 1000 ? -radius + 320 : 320;
     for (auto _ : state) {
-        dos::circle(cx, 240, radius);
+        dos::circle(-1000000 + 320, 240, 1000000);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_Circle)->ArgsProduct({{plain, traced}, {5, 200, 1000000}});
+BENCHMARK(BM_HugeCircle)->Arg(plain)->Arg(traced);
+
+// The textbook integer midpoint circle with a clip test per pixel, into a
+// plain frame: the baseline for circle().
+void midpoint_circle(std::uint8_t* frame, int cx, int cy, int r, std::uint8_t colour) {
+    auto put = [&](int x, int y) {
+        if (static_cast<unsigned>(x) < 640 && static_cast<unsigned>(y) < 480) frame[y * 640 + x] = colour;
+    };
+    int x = 0, y = r, d = 1 - r;
+    while (x <= y) {
+        put(cx + x, cy + y), put(cx - x, cy + y), put(cx + x, cy - y), put(cx - x, cy - y);
+        put(cx + y, cy + x), put(cx - y, cy + x), put(cx + y, cy - x), put(cx - y, cy - x);
+        if (d < 0) {
+            d += 2 * x + 3;
+        } else {
+            d += 2 * (x - y) + 5;
+            --y;
+        }
+        ++x;
+    }
+}
+
+// circle() through the API, untraced, against midpoint_circle drawing the same
+// pixels (checked first); range(0) is the radius.
+void BM_CircleVsMidpoint(benchmark::State& state) {
+    const int radius = static_cast<int>(state.range(0));
+    Screen screen(plain);
+    std::vector<std::uint8_t> frame(frame_bytes);
+    midpoint_circle(frame.data(), 320, 240, radius, 15);
+    dos::circle(320, 240, radius);
+    if (std::memcmp(frame.data(), vgalab::Runtime::get().surface().pixels(), frame_bytes) != 0) {
+        state.SkipWithError("the midpoint circle draws other pixels");
+        return;
+    }
+    constexpr int batch = 200;
+    bench::run_paired(
+        state, batch,
+        [&] {
+            for (int i = 0; i < batch; ++i) midpoint_circle(frame.data(), 320, 240, radius, static_cast<std::uint8_t>(i));
+            benchmark::DoNotOptimize(frame.data());
+        },
+        [&] {
+            for (int i = 0; i < batch; ++i) dos::circle(320, 240, radius);
+        });
+}
+BENCHMARK(BM_CircleVsMidpoint)->Arg(5)->Arg(50)->Arg(200);
 
 void BM_Outtextxy60(benchmark::State& state) {
     Screen screen(state);

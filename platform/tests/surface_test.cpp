@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "picture/font8x8.h"
@@ -283,6 +285,37 @@ TEST(Surface, CircleGoesThroughItsFourExtremesAndLeavesItsCentre) {
                 ASSERT_GE(neighbours, 2) << x << "," << y;
             }
     }
+}
+
+// The outline is the nearest pixel to the true circle: over each offset a of
+// the first octant (a <= b), b = round(sqrt(r^2 - a^2)), mirrored eight ways.
+// Every radius up to 260 at centres inside, on and beyond the edges, so that a
+// stepping rule that drifts by one pixel anywhere shows.
+TEST(Surface, CircleIsTheNearestPixelOutlineAtEveryRadius) {
+    struct Centre { int x, y; };
+    const Centre centres[] = {{320, 240}, {0, 0}, {639, 479}, {-90, 200}, {700, 30}, {200, -150}, {500, 600}};
+    for (const Centre c : centres)
+        for (int r = 0; r <= 260; r++) {
+            std::vector<std::uint8_t> want(static_cast<std::size_t>(W) * H);
+            for (int a = 0; a <= r; a++) {
+                const int b = static_cast<int>(std::lround(std::sqrt(static_cast<double>(r) * r - static_cast<double>(a) * a)));
+                if (a > b) break;
+                for (const auto& [dx, dy] : {std::pair{a, b}, std::pair{b, a}})
+                    for (const int sx : {-1, 1})
+                        for (const int sy : {-1, 1}) {
+                            const int x = c.x + sx * dx, y = c.y + sy * dy;
+                            if (x >= 0 && x < W && y >= 0 && y < H) want[static_cast<std::size_t>(y) * W + x] = 9;
+                        }
+            }
+            auto s = fresh();
+            s->set_color(9);
+            s->circle(c.x, c.y, r);
+            const bool same = std::equal(want.begin(), want.end(), s->pixels());
+            ASSERT_TRUE(same) << "circle " << c.x << " " << c.y << " " << r << ": "
+                              << ::testing::PrintToString(differences(*s, [&](int x, int y) {
+                                     return want[static_cast<std::size_t>(y) * W + x];
+                                 }));
+        }
 }
 
 TEST(Surface, HugeCirclesDrawOnlyTheirVisibleArc) {

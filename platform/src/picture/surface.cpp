@@ -15,11 +15,30 @@ constexpr int text_rows = Surface::height / 8;
 
 // round(sqrt(n)) for 0 <= n < 2^63, exactly.
 std::int64_t rounded_sqrt(std::int64_t n) {
-    auto s = static_cast<std::int64_t>(std::sqrt(static_cast<long double>(n)));
+    auto s = static_cast<std::int64_t>(std::sqrt(static_cast<double>(n)));
     while (s > 0 && s * s > n) --s;
     while ((s + 1) * (s + 1) <= n) ++s;
     // s = floor(sqrt(n)); round up when n lies past (s + 1/2)^2 = s^2 + s + 1/4.
     return n - s * s > s ? s + 1 : s;
+}
+
+// Calls emit(a, b) for lo <= a <= hi as long as a <= b, where b is the rounded
+// height round(sqrt(r^2 - a^2)) of the circle over a: one octant. b is stepped
+// in integers (the midpoint way): it is the b >= 1 with b^2 - b < r^2 - a^2 <=
+// b^2 + b, kept by d = r^2 - a^2 - (b^2 - b) > 0 as a grows.
+template <typename Emit>
+void circle_octant(std::int64_t lo, std::int64_t hi, std::int64_t r, Emit emit) {
+    if (lo > r) return;
+    std::int64_t b = lo == 0 ? r : rounded_sqrt(r * r - lo * lo);
+    std::int64_t d = (r * r - lo * lo) - b * b + b;
+    for (std::int64_t a = lo; a <= hi && a <= b; ++a) {
+        emit(a, b);
+        d -= 2 * a + 1;
+        while (d <= 0 && b > 0) {
+            d += 2 * b - 2;
+            --b;
+        }
+    }
 }
 
 // The offsets |v - centre| for v in [0, limit]: one interval.
@@ -158,26 +177,36 @@ void Surface::circle(int cx, int cy, int radius) {
     // One octant (a from 0 while a <= b) gives the other seven by symmetry;
     // b is the rounded height of the circle over a. Only offsets that can land
     // on the screen are visited, so a huge radius costs no more than a small one.
-    const std::int64_t r = radius, r2 = r * r;
-    auto b_of = [&](std::int64_t a) { return rounded_sqrt(r2 - a * a); };
-    std::int64_t amax = static_cast<std::int64_t>(static_cast<long double>(r) / std::sqrt(2.0L));
-    while (amax > 0 && amax > b_of(amax)) --amax;
-    while (amax + 1 <= r && amax + 1 <= b_of(amax + 1)) ++amax;
-
-    auto put = [&](std::int64_t x, std::int64_t y) {
-        if (x >= 0 && x < width && y >= 0 && y < height) plot(static_cast<int>(x), static_cast<int>(y), m_color);
+    if (cx >= radius && cy >= radius && cx < width - radius && cy < height - radius) {
+        // Wholly on the screen: the eight mirrored pixels of each step need no clipping.
+        const auto c = static_cast<std::uint8_t>(m_color);
+        std::uint8_t* centre = &m_pixels[static_cast<std::size_t>(cy) * width + static_cast<std::size_t>(cx)];
+        circle_octant(0, radius, radius, [=](std::int64_t a, std::int64_t b) {
+            const std::ptrdiff_t ax = a, bx = b, ay = a * width, by = b * width;
+            centre[by + ax] = c, centre[by - ax] = c, centre[-by + ax] = c, centre[-by - ax] = c;
+            centre[ay + bx] = c, centre[ay - bx] = c, centre[-ay + bx] = c, centre[-ay - bx] = c;
+        });
+        return;
+    }
+    auto put4 = [this](std::int64_t x1, std::int64_t x2, std::int64_t y1, std::int64_t y2) {
+        const bool in_x1 = static_cast<std::uint64_t>(x1) < width, in_x2 = static_cast<std::uint64_t>(x2) < width;
+        const int c = m_color;
+        if (static_cast<std::uint64_t>(y1) < height) {
+            std::uint8_t* row = &m_pixels[static_cast<std::size_t>(y1) * width];
+            if (in_x1) row[x1] = static_cast<std::uint8_t>(c);
+            if (in_x2) row[x2] = static_cast<std::uint8_t>(c);
+        }
+        if (static_cast<std::uint64_t>(y2) < height) {
+            std::uint8_t* row = &m_pixels[static_cast<std::size_t>(y2) * width];
+            if (in_x1) row[x1] = static_cast<std::uint8_t>(c);
+            if (in_x2) row[x2] = static_cast<std::uint8_t>(c);
+        }
     };
     std::int64_t lo, hi;
     offset_range(cx, width - 1, lo, hi);  // a as a horizontal offset: (cx +- a, cy +- b)
-    for (std::int64_t a = lo; a <= std::min(hi, amax); ++a) {
-        const std::int64_t b = b_of(a);
-        put(cx + a, cy + b), put(cx - a, cy + b), put(cx + a, cy - b), put(cx - a, cy - b);
-    }
+    circle_octant(lo, hi, radius, [&](std::int64_t a, std::int64_t b) { put4(cx + a, cx - a, cy + b, cy - b); });
     offset_range(cy, height - 1, lo, hi);  // a as a vertical offset: (cx +- b, cy +- a)
-    for (std::int64_t a = lo; a <= std::min(hi, amax); ++a) {
-        const std::int64_t b = b_of(a);
-        put(cx + b, cy + a), put(cx - b, cy + a), put(cx + b, cy - a), put(cx - b, cy - a);
-    }
+    circle_octant(lo, hi, radius, [&](std::int64_t a, std::int64_t b) { put4(cx + b, cx - b, cy + a, cy - a); });
 }
 
 void Surface::text(int x, int y, std::string_view s) {
