@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <csignal>
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -42,18 +45,25 @@ TEST(Record, GifHoldsTheRunOnTheProgramClock) {
     EXPECT_EQ(seen, 4);
 }
 
-// A run ended by a signal leaves a recording that still decodes, with the
-// pictures up to then.
-TEST(Record, RunEndedByASignalLeavesAGifThatDecodes) {
-    const testkit::TempDir temp("vgalab-record");
-    const std::string& dir = temp.path();
+// A run ended by a signal (any whose default action ends the program) leaves
+// a recording that still decodes, with the pictures up to then.
+class RecordSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(RecordSignal, RunEndedByASignalLeavesAGifThatDecodes) {
+    testkit::TempDir temp("vgalab-record");
+    const std::string dir = temp.path();
     // keyecho draws, then pauses 200 ms four times before its first key wait.
-    testkit::shell("cd " + dir + " && unset VGALAB_SNAPSHOT VGALAB_TRACE; export ASAN_OPTIONS=detect_leaks=0; "
-                   "VGALAB_CLOCK=real VGALAB_DISPLAY=headless VGALAB_RECORD=" + dir + "/run.gif timeout -s TERM 0.5 " +
-                   testkit::bin_dir() + "/keyecho </dev/zero");
+    const testkit::Run run = testkit::sh(
+        "cd " + dir + " && unset VGALAB_SNAPSHOT VGALAB_TRACE; export ASAN_OPTIONS=detect_leaks=0; "
+        "VGALAB_CLOCK=real VGALAB_DISPLAY=headless VGALAB_RECORD=" + dir + "/run.gif timeout --preserve-status -s " +
+        sigabbrev_np(GetParam()) + " 0.5 " + testkit::bin_dir() + "/keyecho </dev/zero; echo $?");
+    EXPECT_EQ(run.out, std::to_string(128 + GetParam()) + "\n");  // ended by the signal
     const auto frames = testkit::read_gif(dir + "/run.gif");
     ASSERT_GE(frames.size(), 2u) << "the recording does not decode";
     EXPECT_EQ(testkit::pixel(frames.back().picture, 15 * 40 + 20, 100), 15);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, RecordSignal, ::testing::Values(SIGTERM, SIGUSR1, SIGALRM),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace

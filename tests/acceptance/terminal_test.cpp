@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -83,7 +85,7 @@ protected:
             << "echo BEFORE-MARK\n"
             << "stty -a > " << m_dir << "/stty-before\n"
             << "VGALAB_DISPLAY=terminal VGALAB_CLOCK=virtual VGALAB_TRACE=" << m_dir << "/trace "
-            << testkit::bin_dir() << "/keyecho\n"
+            << "sh -c 'echo $$ > " << m_dir << "/pid; exec " << testkit::bin_dir() << "/keyecho'\n"
             << "echo STATUS=$?\n"
             << "stty -a > " << m_dir << "/stty-after\n"
             << "sleep 600\n";
@@ -106,7 +108,10 @@ protected:
         ASSERT_TRUE(eventually([this] { return access((m_dir + "/stty-after").c_str(), F_OK) == 0; }))
             << capture(false);
         const std::string text = capture(false);
-        EXPECT_NE(text.find("BEFORE-MARK\nSTATUS=" + status), std::string::npos) << text;
+        // The shell may name the signal that ended the program on a line between.
+        const auto mark = text.find("BEFORE-MARK\n");
+        ASSERT_NE(mark, std::string::npos) << text;
+        EXPECT_NE(text.find("\nSTATUS=" + status + "\n", mark), std::string::npos) << text;
         EXPECT_EQ(pane("#{alternate_on}"), "0");
         EXPECT_EQ(pane("#{cursor_flag}"), "1");
         EXPECT_EQ(testkit::read_file(m_dir + "/stty-after"), testkit::read_file(m_dir + "/stty-before"));
@@ -153,6 +158,29 @@ TEST_F(TerminalTest, CtrlCGivesTheTerminalBack) {
     send("C-c");
     expect_terminal_restored("130");
 }
+
+// Any other signal that ends a program gives the terminal back before the
+// program dies of it; SIGPIPE and SIGXFSZ only make a write fail, so the
+// program goes on to its normal end.
+class TerminalSignalTest : public TerminalTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TerminalSignalTest, GivesTheTerminalBack) {
+    const int sig = GetParam();
+    ASSERT_TRUE(eventually([this] { return pane("#{alternate_on}") == "1"; }));
+    ASSERT_TRUE(eventually([this] { return testkit::read_file(m_dir + "/trace").find("delay") != std::string::npos; }));
+    const pid_t pid = std::atoi(testkit::read_file(m_dir + "/pid").c_str());
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, sig), 0);
+    if (sig == SIGPIPE || sig == SIGXFSZ) {
+        send("q 4 2 Enter Space");
+        expect_terminal_restored("0");
+    } else {
+        expect_terminal_restored(std::to_string(128 + sig));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignalTest, ::testing::Values(SIGUSR1, SIGALRM, SIGPIPE, SIGXFSZ),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 // Ctrl+Z hands the terminal back to the shell as it was; fg brings the
 // picture and the keys back.

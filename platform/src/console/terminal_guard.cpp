@@ -19,7 +19,12 @@ volatile std::sig_atomic_t g_exit_length = 0;
 void (*volatile g_hooks[4])() = {};
 volatile std::sig_atomic_t g_ending = 0;
 
-constexpr int handled_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the process, but the two that only
+// report a failed write (SIGPIPE, SIGXFSZ: ignored, so that the write fails
+// with its error and is reported) and the real-time ones (added at run time).
+constexpr int fatal_signals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                                 SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
+                                 SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 
 termios g_resume_modes{};
 volatile std::sig_atomic_t g_have_resume_modes = 0;
@@ -75,7 +80,23 @@ void on_signal(int sig) {
     }
     // Die of the same signal, so the parent sees the usual status (130 for Ctrl+C).
     std::signal(sig, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
     std::raise(sig);
+}
+
+// Installs `handler` for `sig`, unless the signal was ignored when we started
+// (nohup, background jobs): that stays ignored.
+void take_signal(int sig, void (*handler)(int), int flags) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(sig, &action, nullptr);
 }
 
 void at_exit() { restore(); }
@@ -87,25 +108,12 @@ void install() {
     g_installed = true;
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &g_saved) == 0) g_have_saved = true;
     std::atexit(at_exit);
-    struct sigaction action {};
-    action.sa_handler = on_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_NODEFER;
-    for (int sig : handled_signals) {
-        struct sigaction old {};
-        sigaction(sig, nullptr, &old);
-        // Leave signals that were ignored when we started (nohup, background jobs) ignored.
-        if (old.sa_handler == SIG_IGN) continue;
-        sigaction(sig, &action, nullptr);
-    }
-    struct sigaction stop {};
-    stop.sa_handler = on_stop;
-    sigemptyset(&stop.sa_mask);
-    // Not blocked in its handler, so that raising it there stops the program at once.
-    stop.sa_flags = SA_NODEFER;
-    struct sigaction old {};
-    sigaction(SIGTSTP, nullptr, &old);
-    if (old.sa_handler != SIG_IGN) sigaction(SIGTSTP, &stop, nullptr);
+    // Not blocked in their handlers, so that raising them there acts at once.
+    for (int sig : fatal_signals) take_signal(sig, on_signal, SA_NODEFER);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) take_signal(sig, on_signal, SA_NODEFER);
+    take_signal(SIGTSTP, on_stop, SA_NODEFER);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     struct sigaction resume {};
     resume.sa_handler = on_continue;
     sigemptyset(&resume.sa_mask);

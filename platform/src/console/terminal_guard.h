@@ -1,6 +1,9 @@
 // Leaves the terminal as it was found, on every way out: normal end, exit(),
-// Ctrl+C, SIGTERM, SIGHUP and crash signals, and while the program is stopped. Async-signal-safe where it runs
-// from a handler.
+// every signal whose default action ends the process (Ctrl+C, SIGTERM, SIGHUP,
+// crash signals, SIGUSR1, SIGALRM, ...), and while the program is stopped.
+// SIGPIPE and SIGXFSZ are ignored, so that a write to a closed pipe or past the
+// file size limit fails with its error and is reported by its writer instead
+// of ending the program. Async-signal-safe where it runs from a handler.
 #pragma once
 
 #include <termios.h>
