@@ -235,7 +235,6 @@ TEST(Surface, ClippingKeepsTheVisiblePixelsOfAShapeInPlace) {
         return [=](Surface& s, int dx, int dy) { s.line(x1 + dx, y1 + dy, x2 + dx, y2 + dy); };
     };
     auto circle = [](int x, int y, int r) { return [=](Surface& s, int dx, int dy) { s.circle(x + dx, y + dy, r); }; };
-    auto text = [](int x, int y, const char* t) { return [=](Surface& s, int dx, int dy) { s.text(x + dx, y + dy, t); }; };
     const Case cases[] = {
         {"line off the left", line(20, 10, 620, 200), -320, 0},
         {"line off the top", line(20, 10, 620, 470), 0, -235},
@@ -244,9 +243,6 @@ TEST(Surface, ClippingKeepsTheVisiblePixelsOfAShapeInPlace) {
         {"circle off the left", circle(200, 240, 150), -250, 0},
         {"circle off a corner", circle(320, 240, 200), 300, 250},
         {"circle with its centre off screen", circle(320, 240, 230), -330, 0},
-        {"text off the left", text(100, 100, "Hello, world"), -141, 0},
-        {"text off the bottom right", text(300, 200, "Finish"), 303, 276},
-        {"text off the top", text(300, 200, "gyp|"), 0, -203},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -347,13 +343,17 @@ TEST(Surface, HugeCirclesDrawOnlyTheirVisibleArc) {
     EXPECT_EQ(s->get_pixel(320, 479), 15);
 }
 
-TEST(Surface, TextPaintsOnlyGlyphPixelsInItsCells) {
+// A character is drawn whole or, when its cell is not wholly on the screen,
+// not at all; the characters that fit are drawn as usual.
+TEST(Surface, TextPaintsOnlyGlyphPixelsOfCharactersWhollyOnTheScreen) {
     struct Case { int x, y; std::string s; };
     const Case cases[] = {
-        {0, 0, "Ab~"}, {13, 7, "Finish"}, {-4, -3, "XY"}, {636, 476, "Qz"}, {-100, 0, "gone"},
-        {640, 0, "gone"}, {0, 480, "gone"}, {-8000, 200, std::string(1000, '.') + "#@"},
+        {0, 0, "Ab~"}, {13, 7, "Finish"}, {628, 100, "Finish"}, {-4, -3, "XY"}, {-4, 10, "XY"},
+        {-8, 10, "XY"}, {100, -1, "top"}, {100, 472, "bottom"}, {100, 473, "bottom"}, {632, 472, "Qz"},
+        {636, 476, "Qz"}, {-100, 0, "gone"}, {640, 0, "gone"}, {0, 480, "gone"},
+        {-8000, 200, std::string(1000, '.') + "#@"}, {-7999, 200, std::string(1000, '.') + "#@"},
         {600, 300, std::string(10000, 'W')}, {20, 20, std::string("\x01\x7f\xc8\xff" "ok", 6)},
-        {INT_MAX - 3, 0, std::string(100, 'M')}, {INT_MIN, INT_MIN, "M"},
+        {INT_MAX - 3, 0, std::string(100, 'M')}, {INT_MIN, INT_MIN, "M"}, {INT_MIN, 0, std::string(100, 'M')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "outtextxy " << c.x << " " << c.y << " (" << c.s.size() << " chars)");
@@ -365,6 +365,8 @@ TEST(Surface, TextPaintsOnlyGlyphPixelsInItsCells) {
         EXPECT_SCREEN(*s, [&](int x, int y) {
             long long dx = static_cast<long long>(x) - c.x, dy = static_cast<long long>(y) - c.y;
             if (dx < 0 || dy < 0 || dy > 7 || dx / 8 >= static_cast<long long>(c.s.size())) return 2;
+            const long long cell_x = x - dx % 8;
+            if (cell_x < 0 || cell_x + 7 > W - 1 || c.y < 0 || static_cast<long long>(c.y) + 7 > H - 1) return 2;
             unsigned char ch = static_cast<unsigned char>(c.s[static_cast<std::size_t>(dx / 8)]);
             return glyph_bit(ch, static_cast<int>(dx % 8), static_cast<int>(dy)) ? 14 : 2;
         });

@@ -185,3 +185,15 @@ TEST(MazeplanRun, ClearsTheTextScreenBeforeTheDialogue) {
     ASSERT_NE(prompt, std::string::npos) << out;
     EXPECT_LT(out.find("\x1b[2J"), prompt);
 }
+
+TEST(MazeplanRun, TextAtTheRightEdgeShowsOnlyTheCharactersThatFit) {
+    // 6 x 3 (scale 104): "Finish" goes to x = 628, where only its "F" fits.
+    const auto run = testkit::run("mazeplan", {.input = "6\n3\n0\nn\n"});
+    ASSERT_FALSE(run.timed_out);
+    const auto trace = run.trace();
+    ASSERT_NE(std::find(trace.begin(), trace.end(), "outtextxy 628 51 \"Finish\""), trace.end());
+    const auto snap = run.snapshot(1);
+    ASSERT_TRUE(snap.has_value());
+    EXPECT_TRUE(anypixel(*snap, 15, 628, 51, 635, 58)) << "the F";
+    EXPECT_FALSE(anypixel(*snap, 15, 636, 51, 638, 58)) << "nothing of the i";
+}

@@ -211,17 +211,20 @@ void Surface::circle(int cx, int cy, int radius) {
 
 void Surface::text(int x, int y, std::string_view s) {
     ++m_generation;
-    if (y > height - 1 || static_cast<long long>(y) + 7 < 0) return;
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    // Bitmap text draws a character only when its whole cell is on the screen;
+    // one that would be cut at an edge is left out, the others are drawn.
+    if (y < 0 || y > height - 8) return;
+    const long long first = x < 0 ? (-static_cast<long long>(x) + 7) / 8 : 0;  // first cell with x0 >= 0
+    for (auto i = static_cast<std::size_t>(first); i < s.size(); ++i) {
         const long long x0 = static_cast<long long>(x) + 8LL * static_cast<long long>(i);
-        if (x0 > width - 1) break;
-        if (x0 + 7 < 0) continue;
+        if (x0 > width - 8) break;
         const auto& rows = font8x8_glyph(static_cast<unsigned char>(s[i]));
         for (int row = 0; row < 8; ++row) {
             const unsigned bits = rows[row];
             if (bits == 0) continue;
+            std::uint8_t* p = &m_pixels[static_cast<std::size_t>(y + row) * width + static_cast<std::size_t>(x0)];
             for (int col = 0; col < 8; ++col)
-                if (bits & (0x80u >> col)) plot(static_cast<int>(x0 + col), y + row, m_color);
+                if (bits & (0x80u >> col)) p[col] = static_cast<std::uint8_t>(m_color);
         }
     }
 }
