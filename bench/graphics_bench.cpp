@@ -37,7 +37,7 @@ public:
     }
     explicit Screen(Mode mode) {
         vgalab::Settings settings;
-        settings.display = vgalab::DisplayKind::headless;
+        settings.display = "headless";
         settings.clock = vgalab::ClockKind::virtual_time;
         if (mode == traced) settings.trace = "/dev/null";
         if (mode == snapshotted) {
@@ -198,7 +198,7 @@ void BM_CircleVsMidpoint(benchmark::State& state) {
     std::vector<std::uint8_t> frame(frame_bytes);
     midpoint_circle(frame.data(), 320, 240, radius, 15);
     dos::circle(320, 240, radius);
-    if (std::memcmp(frame.data(), vgalab::Runtime::get().surface().pixels(), frame_bytes) != 0) {
+    if (std::memcmp(frame.data(), vgalab::Runtime::get().screen().surface().pixels(), frame_bytes) != 0) {
         state.SkipWithError("the midpoint circle draws other pixels");
         return;
     }

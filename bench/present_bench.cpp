@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "console.h"
 #include "graphics.h"
@@ -15,9 +16,9 @@
 
 namespace {
 
-std::map<vgalab::DisplayKind, double> g_rate;  // iterations a second, last run of each kind
+std::map<std::string, double> g_rate;  // iterations a second, last run of each kind
 
-void draw_loop(benchmark::State& state, vgalab::DisplayKind kind) {
+void draw_loop(benchmark::State& state, const char* kind) {
     vgalab::Settings settings;
     settings.display = kind;
     settings.clock = vgalab::ClockKind::real;
@@ -43,8 +44,8 @@ void draw_loop(benchmark::State& state, vgalab::DisplayKind kind) {
     g_rate[kind] = static_cast<double>(state.iterations()) / seconds.count();
 }
 
-BENCHMARK_CAPTURE(draw_loop, headless, vgalab::DisplayKind::headless)->MinTime(2.0)->UseRealTime();
-BENCHMARK_CAPTURE(draw_loop, window, vgalab::DisplayKind::window)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(draw_loop, headless, "headless")->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(draw_loop, window, "window")->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 
@@ -53,8 +54,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const auto headless = g_rate.find(vgalab::DisplayKind::headless);
-    const auto window = g_rate.find(vgalab::DisplayKind::window);
+    const auto headless = g_rate.find("headless");
+    const auto window = g_rate.find("window");
     if (headless != g_rate.end() && window != g_rate.end() && headless->second > 0)
         std::printf("window/headless iterations ratio: %.3f (goal >= 0.8)\n", window->second / headless->second);
     return 0;

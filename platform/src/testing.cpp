@@ -2,10 +2,6 @@
 
 #include "runtime.h"
 
-namespace vgalab {
-void reset_console_input();
-}
-
 namespace vgalab::testing {
 
 void reset(const Setup& setup) {
@@ -13,18 +9,19 @@ void reset(const Setup& setup) {
     settings.display = setup.display;
     settings.clock = setup.clock;
     settings.epoch = setup.epoch;
+    settings.custom_display = setup.custom_display;
+    settings.real_clock = setup.real_clock;
     auto runtime = std::make_unique<Runtime>(settings, make_string_source(setup.input));
-    runtime->capture_stdout(setup.mirror_stdout);
+    runtime->console().capture_stdout(setup.mirror_stdout);
     runtime->trace().to_memory();
     Runtime::replace(std::move(runtime));
-    reset_console_input();
 }
 
-std::string output() { return Runtime::get().captured_stdout(); }
-void clear_output() { Runtime::get().captured_stdout().clear(); }
+std::string output() { return Runtime::get().console().captured_stdout(); }
+void clear_output() { Runtime::get().console().captured_stdout().clear(); }
 std::vector<std::string> trace() { return Runtime::get().trace().lines(); }
 void clear_trace() { Runtime::get().trace().clear_lines(); }
-Surface& surface() { return Runtime::get().surface(); }
+Surface& surface() { return Runtime::get().screen().surface(); }
 void press_key(int code) { Runtime::get().keys().push(code); }
 void press_extended_key(int scan_code) { Runtime::get().keys().push_extended(scan_code); }
 std::int64_t now_ns() { return Runtime::get().time().current_ns(); }

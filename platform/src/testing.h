@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,33 @@
 
 namespace vgalab::testing {
 
+// Real time that moves only when told to, or when the platform sleeps on it.
+class ManualClock final : public RealClock {
+public:
+    // Far from 0, as the steady clock is, so that nothing looks due at start.
+    explicit ManualClock(std::int64_t start_ns = 1'000'000'000'000) : m_now(start_ns) {}
+    std::int64_t now_ns() override { return m_now; }
+    void sleep_ns(std::int64_t ns) override {
+        m_sleeps.push_back(ns);
+        m_now += ns;
+    }
+    void advance(std::int64_t ns) { m_now += ns; }
+    // The length of each sleep the platform took, in order.
+    const std::vector<std::int64_t>& sleeps() const { return m_sleeps; }
+
+private:
+    std::int64_t m_now;
+    std::vector<std::int64_t> m_sleeps;
+};
+
 struct Setup {
     ClockKind clock = ClockKind::virtual_time;
     std::int64_t epoch = TimeSource::default_epoch;
-    DisplayKind display = DisplayKind::headless;
+    std::string display = "headless";  // a display's name
+    // A display of the test's own in place of `display`: its factory and traits.
+    std::optional<DisplayPlugin> custom_display;
+    // Real time as the test moves it, in place of the system's steady clock.
+    RealClock* real_clock = nullptr;
     std::string input;        // the bytes standard input delivers, then end of input
     bool mirror_stdout = true;  // console text also counted in output() while graphics is open
 };

@@ -129,7 +129,7 @@ TEST(Graphics, ConsoleTextAppearsOnTheScreenAtTheTextCursor) {
 // is checked on a real run in the acceptance tests.
 TEST(Graphics, WithoutAScreenEveryDrawingCallEndsTheProgram) {
     testing::Setup setup;
-    setup.display = vgalab::DisplayKind::none;
+    setup.display = "none";
     testing::reset(setup);
     int driver = dos::DETECT;
     int mode = 0;

@@ -18,56 +18,52 @@ using vgalab::Runtime;
 std::int32_t clock() {
     Runtime& rt = Runtime::get();
     const std::int32_t ticks = rt.time().ticks();
-    rt.pump();
+    rt.screen().pump();
     return ticks;
 }
 
 std::int32_t time(std::int32_t* p) {
     Runtime& rt = Runtime::get();
     const auto seconds = static_cast<std::int32_t>(rt.time().calendar_seconds());
-    rt.pump();
+    rt.screen().pump();
     if (p) *p = seconds;
     return seconds;
 }
 
 void srand(unsigned seed) {
     Runtime& rt = Runtime::get();
-    rt.rand_state() = seed & 0xFFFFu;
+    rt.generator().seed(seed);
     rt.trace().call("srand", {static_cast<long long>(seed & 0xFFFFu)});
 }
 
-int rand() {
-    std::uint32_t& state = Runtime::get().rand_state();
-    state = state * 22695477u + 1u;
-    return static_cast<int>((state >> 16) & 0x7FFFu);
-}
+int rand() { return Runtime::get().generator().next(); }
 
 void delay(unsigned milliseconds) {
     Runtime& rt = Runtime::get();
     rt.trace().call("delay", {static_cast<long long>(milliseconds)});
-    rt.pause(static_cast<std::int64_t>(milliseconds) * 1'000'000);
+    rt.screen().pause(static_cast<std::int64_t>(milliseconds) * 1'000'000);
 }
 
 void sleep(unsigned seconds) {
     Runtime& rt = Runtime::get();
     rt.trace().call("sleep", {static_cast<long long>(seconds)});
-    rt.pause(static_cast<std::int64_t>(seconds) * 1'000'000'000);
+    rt.screen().pause(static_cast<std::int64_t>(seconds) * 1'000'000'000);
 }
 
 int getch() {
     Runtime& rt = Runtime::get();
-    if (rt.graphics_open()) rt.snapshot_now();
-    const int key = rt.next_key();
+    rt.screen().snapshot();
+    const int key = rt.console().next_key();
     rt.trace().call("getch", {key});
     return key;
 }
 
 void clrscr() {
     Runtime& rt = Runtime::get();
-    if (rt.graphics_open()) return;
-    if (rt.stdout_is_terminal()) {
+    if (rt.screen().is_open()) return;
+    if (rt.console().stdout_is_terminal()) {
         static const char sequence[] = "\x1b[H\x1b[2J";
-        rt.write_stdout(sequence, sizeof sequence - 1);
+        rt.console().write_stdout(sequence, sizeof sequence - 1);
     }
 }
 
@@ -84,7 +80,7 @@ ostream cout;
 istream cin;
 
 namespace {
-void put(const char* text, std::size_t size) { Runtime::get().console_write(text, size); }
+void put(const char* text, std::size_t size) { Runtime::get().console().write(text, size); }
 
 template <typename T>
 ostream& put_integer(ostream& os, T v) {
@@ -130,84 +126,7 @@ ostream& endl(ostream& os) { return os << '\n'; }
 
 namespace {
 
-// The line being read and where reading stands in it.
-struct LineBuffer {
-    std::string line;
-    std::size_t pos = 0;
-    bool failed = false;
-    bool end = false;
-};
-LineBuffer g_in;
-
-// One line of console input from the keys (window, raw terminal), with its
-// echo and backspace on the screen.
-bool edit_line(Runtime& rt, std::string& line) {
-    line.clear();
-    for (;;) {
-        const int key = rt.next_key();
-        if (key < 0) return !line.empty();
-        // Ctrl+D (or Ctrl+Z) on an empty line ends the input, as on a terminal.
-        if ((key == 4 || key == 26) && line.empty()) return false;
-        if (key == 0) {
-            rt.next_key();  // the scan code of a cursor or function key: not text
-            continue;
-        }
-        if (key == 13 || key == 10) {
-            rt.console_write("\n", 1);
-            line += '\n';
-            return true;
-        }
-        if (key == 8 || key == 127) {
-            if (!line.empty()) {
-                line.pop_back();
-                rt.console_write("\b \b", 3);
-            }
-            continue;
-        }
-        if (key < 32 || key > 126) continue;
-        const char c = static_cast<char>(key);
-        line += c;
-        rt.console_write(&c, 1);
-    }
-}
-
-// Makes sure unread text is there; false at the end of input.
-bool fetch() {
-    if (g_in.pos < g_in.line.size()) return true;
-    if (g_in.end) return false;
-    Runtime& rt = Runtime::get();
-    rt.pump();
-    bool got;
-    if (rt.line_input_from_keys()) {
-        got = edit_line(rt, g_in.line);
-    } else {
-        const bool showing = rt.graphics_open();
-        bool timed_out = false;
-        do got = rt.input().read_line(g_in.line, showing ? 10 : -1, timed_out), rt.pump();
-        while (!got && timed_out);
-        if (got) rt.console_echo(g_in.line.data(), g_in.line.size());
-    }
-    g_in.pos = 0;
-    if (!got) {
-        g_in.line.clear();
-        g_in.end = true;
-    }
-    return got;
-}
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-// Skips white space across lines; false (and the failed state) at the end of input.
-bool skip_space() {
-    for (;;) {
-        if (!fetch()) {
-            g_in.failed = true;
-            return false;
-        }
-        while (g_in.pos < g_in.line.size() && is_space(g_in.line[g_in.pos])) ++g_in.pos;
-        if (g_in.pos < g_in.line.size()) return true;
-    }
-}
+vgalab::Console& console() { return Runtime::get().console(); }
 
 int digit_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -219,9 +138,11 @@ int digit_value(char c) {
 // Optional sign, then octal after a leading 0, hexadecimal after 0x, else decimal.
 template <typename T>
 istream& read_integer(istream& is, T& v) {
-    if (g_in.failed || !skip_space()) return is;
-    const std::string& s = g_in.line;
-    std::size_t p = g_in.pos;
+    vgalab::Console& con = console();
+    vgalab::LineBuffer& in = con.in();
+    if (in.failed || !con.skip_space()) return is;
+    const std::string& s = in.line;
+    std::size_t p = in.pos;
     bool negative = false;
     if (s[p] == '+' || s[p] == '-') negative = s[p++] == '-';
     int base = 10;
@@ -244,13 +165,13 @@ istream& read_integer(istream& is, T& v) {
         ++p;
     }
     if (p == first) {
-        g_in.failed = true;
+        in.failed = true;
         return is;
     }
     const long long value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
-    g_in.pos = p;
+    in.pos = p;
     if (overflow || value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max()) {
-        g_in.failed = true;
+        in.failed = true;
         return is;
     }
     v = static_cast<T>(value);
@@ -260,8 +181,9 @@ istream& read_integer(istream& is, T& v) {
 }  // namespace
 
 istream& istream::operator>>(char& c) {
-    if (g_in.failed || !skip_space()) return *this;
-    c = g_in.line[g_in.pos++];
+    vgalab::Console& con = console();
+    if (con.in().failed || !con.skip_space()) return *this;
+    c = con.in().line[con.in().pos++];
     return *this;
 }
 istream& istream::operator>>(short& v) { return read_integer(*this, v); }
@@ -270,26 +192,25 @@ istream& istream::operator>>(long& v) { return read_integer(*this, v); }
 istream& istream::operator>>(long long& v) { return read_integer(*this, v); }
 
 istream& istream::read_word(char* buf, std::size_t size) {
-    if (g_in.failed || !skip_space()) return *this;
+    vgalab::Console& con = console();
+    vgalab::LineBuffer& in = con.in();
+    if (in.failed || !con.skip_space()) return *this;
     std::size_t kept = 0;
-    while (g_in.pos < g_in.line.size() && !is_space(g_in.line[g_in.pos])) {
-        if (kept + 1 < size) buf[kept++] = g_in.line[g_in.pos];
-        ++g_in.pos;
+    while (in.pos < in.line.size() && !vgalab::Console::is_space(in.line[in.pos])) {
+        if (kept + 1 < size) buf[kept++] = in.line[in.pos];
+        ++in.pos;
     }
     if (size > 0) buf[kept] = '\0';
     return *this;
 }
 
-bool istream::fail() const { return g_in.failed; }
-bool istream::eof() const { return g_in.end; }
-void istream::clear() { g_in.failed = false; }
+bool istream::fail() const { return console().in().failed; }
+bool istream::eof() const { return console().in().end; }
+void istream::clear() { console().in().failed = false; }
 istream& istream::ignore_line() {
-    g_in.pos = g_in.line.size();
+    vgalab::LineBuffer& in = console().in();
+    in.pos = in.line.size();
     return *this;
 }
 
 }  // namespace dos
-
-namespace vgalab {
-void reset_console_input() { dos::g_in = {}; }
-}  // namespace vgalab

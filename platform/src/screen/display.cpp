@@ -6,36 +6,61 @@
 
 namespace vgalab {
 
-std::unique_ptr<Display> open_display(DisplayKind kind, const std::string& title) {
-    auto opened = [&title](std::unique_ptr<Display> display) {
-        return display && display->open(title) ? std::move(display) : nullptr;
-    };
-    switch (kind) {
-    case DisplayKind::window:
-        if (auto window = make_window_display()) return opened(std::move(window));
-#ifdef VGALAB_HAVE_SDL2
-        std::fputs("vgalab: cannot open a window: no display server can be reached\n", stderr);
-#else
-        std::fputs("vgalab: cannot open a window: built without SDL2\n", stderr);
-#endif
-        return nullptr;
-    case DisplayKind::terminal: return opened(make_terminal_display());
-    case DisplayKind::headless: return opened(make_headless_display());
-    case DisplayKind::none: return opened(make_none_display());
-    case DisplayKind::automatic: break;
-    }
+namespace {
+
+bool display_server_named() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    // A server that answers may still refuse the window; then the next kind.
-    if ((x11 && *x11) || (wayland && *wayland))
-        if (auto window = opened(make_window_display())) return window;
-    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
-        if (auto terminal = opened(make_terminal_display())) return terminal;
-    return opened(make_headless_display());
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+bool on_a_terminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+bool always() { return true; }
+
+std::unique_ptr<Display> any(std::unique_ptr<Display> (*make)()) { return make(); }
+
+}  // namespace
+
+std::span<const DisplayPlugin> display_plugins() {
+    // name, factory, {owns keyboard, owns terminal}, automatic choice
+    static const DisplayPlugin plugins[] = {
+        {"window", make_window_display, {true, false}, display_server_named},
+        {"terminal", [](bool) { return any(make_terminal_display); }, {false, true}, on_a_terminal},
+        {"headless", [](bool) { return any(make_headless_display); }, {false, false}, always},
+        {"none", [](bool) { return any(make_none_display); }, {false, false}, nullptr},
+    };
+    return plugins;
+}
+
+const DisplayPlugin* find_display(std::string_view name) {
+    for (const DisplayPlugin& plugin : display_plugins())
+        if (plugin.name == name) return &plugin;
+    return nullptr;
+}
+
+OpenedDisplay open_display(const DisplayPlugin& plugin, const DisplayContext& context) {
+    std::unique_ptr<Display> display = plugin.make ? plugin.make(true) : nullptr;
+    if (!display || !display->open(context)) return {};
+    return {std::move(display), plugin.traits};
+}
+
+OpenedDisplay open_display(std::string_view name, const DisplayContext& context) {
+    if (const DisplayPlugin* plugin = find_display(name)) return open_display(*plugin, context);
+    // A display server that answers may still refuse the window; then the next kind.
+    for (const DisplayPlugin& plugin : display_plugins()) {
+        if (!plugin.automatic || !plugin.automatic()) continue;
+        std::unique_ptr<Display> display = plugin.make(false);
+        if (display && display->open(context)) return {std::move(display), plugin.traits};
+    }
+    return {};
 }
 
 #ifndef VGALAB_HAVE_SDL2
-std::unique_ptr<Display> make_window_display() { return nullptr; }
+std::unique_ptr<Display> make_window_display(bool chosen) {
+    if (chosen) std::fputs("vgalab: cannot open a window: built without SDL2\n", stderr);
+    return nullptr;
+}
 #endif
 
 }  // namespace vgalab

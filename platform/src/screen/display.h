@@ -1,24 +1,33 @@
 // Where the graphics screen goes. One small interface, one implementation per
-// kind (display_<kind>.cpp), one factory.
+// kind (display_<kind>.cpp), and one table of them (display.cpp): adding a
+// display is a file and a line there.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace vgalab {
 
 class Surface;
 class KeyQueue;
+class Input;
 
-enum class DisplayKind { automatic, window, terminal, headless, none };
+// What a display is given when it opens.
+struct DisplayContext {
+    std::string title;  // the program's name, shown as the window title
+    Input& input;       // standard input, for a display that puts the terminal in a mode of its own
+};
 
 class Display {
 public:
     virtual ~Display() = default;
 
-    // Opens the screen for the program called `title` (shown as the window title).
-    // False when it cannot be opened; initgraph then takes its failure path.
-    virtual bool open(const std::string& title) = 0;
+    // Opens the screen. False when it cannot be opened; initgraph then takes
+    // its failure path.
+    virtual bool open(const DisplayContext& context) = 0;
 
     // Shows the surface as it is now. The runtime calls it at most
     // max_frames_per_second() times a second, from platform calls (clock
@@ -26,20 +35,13 @@ public:
     virtual void present(const Surface& surface) = 0;
 
     // Moves key presses that have arrived into `keys` without blocking
-    // (extended keys as 0 and the scan code). Displays that do not own the
-    // keyboard leave `keys` alone.
+    // (extended keys as 0 and the scan code). Called only on displays that own
+    // the keyboard.
     virtual void poll(KeyQueue& keys) = 0;
 
     // Blocks for up to timeout_ms or until an event arrives, then polls.
     // Used by waits so that they sleep instead of spinning.
     virtual void wait(KeyQueue& keys, int timeout_ms) = 0;
-
-    // True when keys come from this display (the window) rather than standard input.
-    virtual bool owns_keyboard() const = 0;
-
-    // True when this display draws on the terminal of standard output, so that
-    // console text must not also be written there.
-    virtual bool owns_terminal() const = 0;
 
     // Upper bound on presents a second; 0 means present only when waiting.
     virtual int max_frames_per_second() const = 0;
@@ -48,15 +50,44 @@ public:
     virtual void close() = 0;
 };
 
-// The display for `kind`, opened for the program called `title`; nullptr when it
-// cannot be opened (or is not built in). Automatic takes the first that opens of
-// a window (when a display server can be reached), the terminal (when standard
-// input and output are terminals) and headless.
-std::unique_ptr<Display> open_display(DisplayKind kind, const std::string& title);
+struct DisplayTraits {
+    // Keys come from this display (the window) rather than standard input.
+    bool owns_keyboard = false;
+    // It draws on the terminal of standard output, so console text must not
+    // also be written there.
+    bool owns_terminal = false;
+};
 
+struct DisplayPlugin {
+    std::string_view name;  // the VGALAB_DISPLAY value
+    // A display not yet open; nullptr when this kind cannot be had here (no
+    // display server, not built in), after saying why when `chosen` is set.
+    std::function<std::unique_ptr<Display>(bool chosen)> make;
+    DisplayTraits traits;
+    // Whether the automatic choice tries it (in table order); nullptr: only by name.
+    bool (*automatic)() = nullptr;
+};
+
+// Every display there is, in the order the automatic choice tries them.
+std::span<const DisplayPlugin> display_plugins();
+// The display called `name`; nullptr when there is none ("auto" is not one).
+const DisplayPlugin* find_display(std::string_view name);
+
+struct OpenedDisplay {
+    std::unique_ptr<Display> display;  // nullptr: none could be opened
+    DisplayTraits traits;
+};
+// Opens `plugin`'s display, or with the name "auto" the first of the automatic
+// choice that opens.
+OpenedDisplay open_display(const DisplayPlugin& plugin, const DisplayContext& context);
+OpenedDisplay open_display(std::string_view name, const DisplayContext& context);
+
+// The factories, one per display file.
 std::unique_ptr<Display> make_headless_display();
 std::unique_ptr<Display> make_none_display();
-std::unique_ptr<Display> make_window_display();    // nullptr without SDL2
 std::unique_ptr<Display> make_terminal_display();
+// nullptr when no display server answers (or without SDL2), after saying so
+// when `chosen`.
+std::unique_ptr<Display> make_window_display(bool chosen);
 
 }  // namespace vgalab

@@ -9,19 +9,17 @@ namespace {
 
 class HeadlessDisplay : public Display {
 public:
-    bool open(const std::string&) override { return true; }
+    bool open(const DisplayContext&) override { return true; }
     void present(const Surface&) override {}
     void poll(KeyQueue&) override {}
     void wait(KeyQueue&, int) override {}
-    bool owns_keyboard() const override { return false; }
-    bool owns_terminal() const override { return false; }
     int max_frames_per_second() const override { return 0; }
     void close() override {}
 };
 
 class NoneDisplay final : public HeadlessDisplay {
 public:
-    bool open(const std::string&) override { return false; }
+    bool open(const DisplayContext&) override { return false; }
 };
 
 }  // namespace

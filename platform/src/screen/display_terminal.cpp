@@ -18,7 +18,6 @@
 #include "screen/display.h"
 #include "console/input.h"
 #include "console/keyboard.h"
-#include "runtime.h"
 #include "picture/surface.h"
 #include "console/terminal_guard.h"
 
@@ -173,7 +172,7 @@ class TerminalDisplay final : public Display {
 public:
     ~TerminalDisplay() override { close(); }
 
-    bool open(const std::string&) override {
+    bool open(const DisplayContext& context) override {
         if (m_open) return true;
         if (!::isatty(STDOUT_FILENO)) {
             std::fputs("vgalab: cannot use the terminal display: standard output is not a terminal\n", stderr);
@@ -183,7 +182,8 @@ public:
         m_raw_mode.emplace(true);
         const bool raw = m_raw_mode->active();
         // Console input then comes key by key, echoed on the picture only.
-        Runtime::get().input().set_raw_held(raw);
+        m_input = &context.input;
+        m_input->set_raw_held(raw);
         terminal_guard::set_exit_sequence(leave_sequence);
         terminal_guard::set_resume_state(raw ? &m_raw_mode->modes() : nullptr, enter_sequence);
         write_all(enter_sequence);
@@ -220,8 +220,6 @@ public:
         ::poll(&fd, 1, std::max(0, timeout_ms));
     }
 
-    bool owns_keyboard() const override { return false; }
-    bool owns_terminal() const override { return true; }
     int max_frames_per_second() const override { return 30; }
 
     void close() override {
@@ -231,13 +229,14 @@ public:
         write_all(leave_sequence);
         terminal_guard::set_exit_sequence(nullptr);
         m_raw_mode.reset();
-        Runtime::get().input().set_raw_held(false);
+        m_input->set_raw_held(false);
         m_cols = m_rows = 0;
     }
 
 private:
     TerminalPainter m_painter;
     std::optional<RawMode> m_raw_mode;
+    Input* m_input = nullptr;  // told while open that console input comes key by key
     bool m_open = false;
     std::uint64_t m_generation_shown = 0;
     unsigned short m_cols = 0, m_rows = 0;

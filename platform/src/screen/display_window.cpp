@@ -76,13 +76,13 @@ class WindowDisplay final : public Display {
 public:
     ~WindowDisplay() override { close(); }
 
-    bool open(const std::string& title) override {
+    bool open(const DisplayContext& context) override {
         if (m_window) return true;
         // Ctrl+C in the starting terminal is the terminal guard's business.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         if (!init_visible_video()) return false;
-        m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        m_window = SDL_CreateWindow(context.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     Surface::width, Surface::height,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (m_window) m_renderer = SDL_CreateRenderer(m_window, -1, 0);
@@ -129,8 +129,6 @@ public:
         poll(keys);
     }
 
-    bool owns_keyboard() const override { return true; }
-    bool owns_terminal() const override { return false; }
     int max_frames_per_second() const override { return 60; }
 
     void close() override {
@@ -287,9 +285,12 @@ private:
 
 // Only when a display server answers, so that the automatic choice can move on
 // to the terminal when it does not.
-std::unique_ptr<Display> make_window_display() {
+std::unique_ptr<Display> make_window_display(bool chosen) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (!init_visible_video()) return nullptr;
+    if (!init_visible_video()) {
+        if (chosen) std::fputs("vgalab: cannot open a window: no display server can be reached\n", stderr);
+        return nullptr;
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return std::make_unique<WindowDisplay>();
 }

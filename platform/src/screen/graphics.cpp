@@ -1,5 +1,6 @@
 // The graphics operations of the dos:: API: each is traced, checks that the
-// screen is open, draws on the surface and lets the display catch up.
+// screen is open and draws on the surface. The display catches up later, from
+// the platform calls that present.
 #include "graphics.h"
 
 #include "runtime.h"
@@ -10,10 +11,10 @@ using vgalab::Runtime;
 
 namespace {
 
-// The runtime, once the call is traced and the screen is known to be open.
-Runtime& open_screen(Runtime& rt) {
-    if (!rt.graphics_open()) rt.graphics_not_initialized();
-    return rt;
+// The screen, once the call is traced and the screen is known to be open.
+vgalab::Screen& open_screen(Runtime& rt) {
+    if (!rt.screen().is_open()) rt.graphics_not_initialized();
+    return rt.screen();
 }
 
 }  // namespace
@@ -21,7 +22,7 @@ Runtime& open_screen(Runtime& rt) {
 void initgraph(int* driver, int* mode, const char* directory) {
     Runtime& rt = Runtime::get();
     rt.trace().call("initgraph", {driver ? *driver : 0}, directory ? directory : "");
-    if (rt.open_graphics()) {
+    if (rt.screen().open()) {
         if (driver) *driver = VGA;
         if (mode) *mode = VGAHI;
     } else if (driver) {
@@ -32,7 +33,7 @@ void initgraph(int* driver, int* mode, const char* directory) {
 void closegraph() {
     Runtime& rt = Runtime::get();
     rt.trace().call("closegraph", {});
-    rt.close_graphics();
+    rt.screen().close();
 }
 
 void cleardevice() {
@@ -44,13 +45,13 @@ void cleardevice() {
 int getmaxx() {
     Runtime& rt = Runtime::get();
     rt.trace().call("getmaxx", {});
-    return rt.graphics_open() ? vgalab::Surface::width - 1 : 0;
+    return rt.screen().is_open() ? vgalab::Surface::width - 1 : 0;
 }
 
 int getmaxy() {
     Runtime& rt = Runtime::get();
     rt.trace().call("getmaxy", {});
-    return rt.graphics_open() ? vgalab::Surface::height - 1 : 0;
+    return rt.screen().is_open() ? vgalab::Surface::height - 1 : 0;
 }
 
 void setcolor(int color) {

@@ -8,9 +8,23 @@ namespace vgalab {
 
 enum class ClockKind { real, virtual_time };
 
+// Where real time comes from: the steady clock, or in tests a clock they move
+// themselves, so that what happens in real time (presenting pace, pauses cut
+// into slices) can be checked exactly and without waiting.
+class RealClock {
+public:
+    virtual ~RealClock() = default;
+    virtual std::int64_t now_ns() = 0;
+    virtual void sleep_ns(std::int64_t ns) = 0;
+};
+
+// The steady (monotonic) clock and sleeping on it.
+RealClock& system_clock();
+
 class TimeSource {
 public:
-    TimeSource(ClockKind kind, std::int64_t epoch);
+    // `real` null: the system's steady clock.
+    TimeSource(ClockKind kind, std::int64_t epoch, RealClock* real = nullptr);
 
     ClockKind kind() const { return m_kind; }
 
@@ -28,12 +42,16 @@ public:
     // this does nothing; the caller sleeps.
     void advance(std::int64_t ns);
 
+    // The clock behind real time, for everything that paces itself by it.
+    RealClock& real() const { return m_real ? *m_real : system_clock(); }
+
     static constexpr std::int64_t virtual_quantum_ns = 10'000;  // 10 microseconds
     static constexpr std::int64_t default_epoch = 1'000'000'000;
 
 private:
     ClockKind m_kind;
     std::int64_t m_epoch;
+    RealClock* m_real;  // null: steady_ns(), read without a call through the interface
     std::int64_t m_start_real_ns;   // steady clock at program start
     std::int64_t m_virtual_ns = 0;
 };

@@ -1,0 +1,147 @@
+#include "console/console_io.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+#include "console/input.h"
+#include "console/keyboard.h"
+#include "files/trace.h"
+#include "screen/screen.h"
+
+namespace vgalab {
+
+Console::Console(Input& input, KeyQueue& keys, Screen& screen, Trace& trace)
+    : m_input(input), m_keys(keys), m_screen(screen), m_trace(trace), m_stdout_is_tty(isatty(STDOUT_FILENO) == 1) {}
+
+void Console::write_stdout(const char* text, std::size_t size) {
+    if (m_capture) {
+        m_captured.append(text, size);
+        return;
+    }
+    while (size > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, text, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // nowhere to write to; the program goes on
+        text += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+void Console::capture_stdout(bool mirror_while_graphics) {
+    m_capture = true;
+    m_capture_mirror = mirror_while_graphics;
+    m_stdout_is_tty = false;
+}
+
+bool Console::mirror_to_stdout() const {
+    if (m_capture) return m_capture_mirror;
+    if (!m_stdout_is_tty) return true;
+    return !m_screen.traits().owns_terminal && !m_screen.traits().owns_keyboard;
+}
+
+void Console::write(const char* text, std::size_t size) {
+    if (!m_screen.is_open()) {
+        write_stdout(text, size);
+        return;
+    }
+    for (std::size_t i = 0; i < size; ++i) m_screen.surface().console_put(text[i]);
+    if (mirror_to_stdout()) write_stdout(text, size);
+    m_screen.pump();
+}
+
+void Console::echo(const char* text, std::size_t size) {
+    if (m_input.is_terminal() && !line_input_from_keys()) {
+        // The terminal has shown it already.
+        if (m_screen.is_open())
+            for (std::size_t i = 0; i < size; ++i) m_screen.surface().console_put(text[i]);
+        return;
+    }
+    write(text, size);
+}
+
+bool Console::line_input_from_keys() const {
+    return m_screen.keys_from_display() || (m_screen.is_open() && m_input.raw_held());
+}
+
+int Console::next_key() {
+    m_screen.pump();
+    m_trace.flush();
+    for (;;) {
+        if (!m_keys.empty()) return m_keys.pop();
+        if (m_screen.keys_from_display()) {
+            m_screen.wait_for_display_keys(10);
+            continue;
+        }
+        m_screen.present_while_waiting();
+        if (m_input.at_end()) return -1;
+        m_input.read_keys(m_keys, m_screen.showing_frames() ? 10 : -1);
+        if (m_keys.empty() && m_input.at_end()) return -1;
+    }
+}
+
+// One line of console input from the keys (window, raw terminal), with its
+// echo and backspace on the screen.
+bool Console::edit_line(std::string& line) {
+    line.clear();
+    for (;;) {
+        const int key = next_key();
+        if (key < 0) return !line.empty();
+        // Ctrl+D (or Ctrl+Z) on an empty line ends the input, as on a terminal.
+        if ((key == 4 || key == 26) && line.empty()) return false;
+        if (key == 0) {
+            next_key();  // the scan code of a cursor or function key: not text
+            continue;
+        }
+        if (key == 13 || key == 10) {
+            write("\n", 1);
+            line += '\n';
+            return true;
+        }
+        if (key == 8 || key == 127) {
+            if (!line.empty()) {
+                line.pop_back();
+                write("\b \b", 3);
+            }
+            continue;
+        }
+        if (key < 32 || key > 126) continue;
+        const char c = static_cast<char>(key);
+        line += c;
+        write(&c, 1);
+    }
+}
+
+bool Console::fetch() {
+    if (m_in.pos < m_in.line.size()) return true;
+    if (m_in.end) return false;
+    m_screen.pump();
+    bool got;
+    if (line_input_from_keys()) {
+        got = edit_line(m_in.line);
+    } else {
+        const bool showing = m_screen.is_open();
+        bool timed_out = false;
+        do got = m_input.read_line(m_in.line, showing ? 10 : -1, timed_out), m_screen.pump();
+        while (!got && timed_out);
+        if (got) echo(m_in.line.data(), m_in.line.size());
+    }
+    m_in.pos = 0;
+    if (!got) {
+        m_in.line.clear();
+        m_in.end = true;
+    }
+    return got;
+}
+
+bool Console::skip_space() {
+    for (;;) {
+        if (!fetch()) {
+            m_in.failed = true;
+            return false;
+        }
+        while (m_in.pos < m_in.line.size() && is_space(m_in.line[m_in.pos])) ++m_in.pos;
+        if (m_in.pos < m_in.line.size()) return true;
+    }
+}
+
+}  // namespace vgalab
