@@ -226,28 +226,71 @@ void BM_Outtextxy60(benchmark::State& state) {
 }
 BENCHMARK(BM_Outtextxy60)->Apply(modes);
 
-void BM_PutpixelWholeScreen(benchmark::State& state) {
-    Screen screen(state);
-    for (auto _ : state) {
-        for (int y = 0; y < 480; y++)
-            for (int x = 0; x < 640; x++) dos::putpixel(x, y, (x ^ y) & 15);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * frame_bytes));
+// Every pixel of the screen once, through `put` and `get`.
+template <typename Put>
+void put_whole_screen(Put put) {
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 640; x++) put(x, y, (x ^ y) & 15);
 }
-BENCHMARK(BM_PutpixelWholeScreen)->Apply(modes)->Unit(benchmark::kMillisecond);
+// Each read decides where the next one is (as a probe walking a column does),
+// so that the reads cannot be batched into vector loads: colours are below 16,
+// so the walk still visits every pixel.
+template <typename Get>
+int get_whole_screen(Get get) {
+    int sum = 0;
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 640;) {
+            const int colour = get(x, y);
+            sum += colour;
+            x += 1 + (colour >> 4);
+        }
+    return sum;
+}
 
-void BM_GetpixelWholeScreen(benchmark::State& state) {
-    Screen screen(state);
-    for (auto _ : state) {
-        int sum = 0;
-        for (int y = 0; y < 480; y++)
-            for (int x = 0; x < 640; x++) sum += dos::getpixel(x, y);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * frame_bytes));
+// putpixel / getpixel through the API, untraced, against the surface's own
+// pixel access, on the same screen.
+void BM_PutpixelVsSurface(benchmark::State& state) {
+    Screen screen(plain);
+    vgalab::Surface* surface = &vgalab::Runtime::get().surface();
+    bench::run_paired(
+        state, frame_bytes, [&] { put_whole_screen([&](int x, int y, int c) { surface->put_pixel(x, y, c); }); },
+        [] { put_whole_screen([](int x, int y, int c) { dos::putpixel(x, y, c); }); });
 }
-BENCHMARK(BM_GetpixelWholeScreen)->Apply(modes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PutpixelVsSurface)->Unit(benchmark::kMillisecond);
+
+void BM_GetpixelVsSurface(benchmark::State& state) {
+    Screen screen(plain);
+    vgalab::Surface* surface = &vgalab::Runtime::get().surface();
+    bench::run_paired(
+        state, frame_bytes,
+        [&] { benchmark::DoNotOptimize(get_whole_screen([&](int x, int y) { return surface->get_pixel(x, y); })); },
+        [] { benchmark::DoNotOptimize(get_whole_screen([](int x, int y) { return dos::getpixel(x, y); })); });
+}
+BENCHMARK(BM_GetpixelVsSurface)->Unit(benchmark::kMillisecond);
+
+// The same calls traced (to /dev/null) against untraced, on one screen: the
+// untraced turns let the calls go straight to the screen, as an untraced run does.
+void BM_PixelsTracedVsUntraced(benchmark::State& state) {
+    Screen screen(traced);
+    dos::detail::ScreenMemory* direct = &vgalab::Runtime::get().surface().memory();
+    auto untraced = [direct](auto work) {
+        return [direct, work] {
+            dos::detail::direct_screen = direct;
+            work();
+            dos::detail::direct_screen = nullptr;
+        };
+    };
+    auto puts = [] { put_whole_screen([](int x, int y, int c) { dos::putpixel(x, y, c); }); };
+    auto gets = [] { benchmark::DoNotOptimize(get_whole_screen([](int x, int y) { return dos::getpixel(x, y); })); };
+    if (state.range(0) == 0) {
+        state.SetLabel("putpixel");
+        bench::run_paired(state, frame_bytes, untraced(puts), puts);
+    } else {
+        state.SetLabel("getpixel");
+        bench::run_paired(state, frame_bytes, untraced(gets), gets);
+    }
+}
+BENCHMARK(BM_PixelsTracedVsUntraced)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The key wait is where a snapshot is taken: at the end of input getch returns
 // at once, so this is the price of the wait itself and of its snapshot.

@@ -8,6 +8,9 @@
 // "Graphics Error: Graphics not initialized (use 'initgraph')" and exits with 255.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 namespace dos {
 
 enum graphics_drivers { DETECT = 0, VGA = 9 };
@@ -38,7 +41,47 @@ void rectangle(int left, int top, int right, int bottom);    // four lines
 void line(int x1, int y1, int x2, int y2);                   // both end points drawn
 void circle(int x, int y, int radius);                       // outline, centre not drawn
 void outtextxy(int x, int y, const char* text);              // glyph pixels only
-int getpixel(int x, int y);                                  // 0 outside the screen
-void putpixel(int x, int y, int color);
+// getpixel (0 outside the screen) and putpixel are inline, below.
+
+namespace detail {
+
+// The screen's memory, shared by the platform's surface and the inline pixel
+// calls below: palette indices row by row, and a count that goes up whenever a
+// pixel may have changed (displays and the recorder compare it).
+struct ScreenMemory {
+    std::array<std::uint8_t, 640 * 480> pixels;
+    std::uint64_t generation;
+};
+
+// The open screen while pixel calls may go straight to it; null while the
+// screen is closed or calls are traced, when the out-of-line forms trace the
+// call or fail as on a closed screen. Kept by the platform.
+extern ScreenMemory* direct_screen;
+
+int getpixel_call(int x, int y);
+void putpixel_call(int x, int y, int color);
+
+}  // namespace detail
+
+// One pixel is the one call a program may make hundreds of thousands of times
+// a frame: it goes straight to the screen's memory when nothing else is needed.
+inline int getpixel(int x, int y) {  // 0 outside the screen
+    if (const detail::ScreenMemory* screen = detail::direct_screen) [[likely]] {
+        if (static_cast<unsigned>(x) >= 640u || static_cast<unsigned>(y) >= 480u) return 0;
+        return screen->pixels[static_cast<unsigned>(y) * 640u + static_cast<unsigned>(x)];
+    }
+    return detail::getpixel_call(x, y);
+}
+
+inline void putpixel(int x, int y, int color) {
+    if (detail::ScreenMemory* screen = detail::direct_screen) [[likely]] {
+        if (static_cast<unsigned>(x) < 640u && static_cast<unsigned>(y) < 480u)
+            screen->pixels[static_cast<unsigned>(y) * 640u + static_cast<unsigned>(x)] =
+                static_cast<std::uint8_t>(color & 15);
+        ++screen->generation;
+        return;
+    }
+    detail::putpixel_call(x, y, color);
+}
 
 }  // namespace dos

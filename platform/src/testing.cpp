@@ -13,7 +13,7 @@ void reset(const Setup& setup) {
     settings.real_clock = setup.real_clock;
     auto runtime = std::make_unique<Runtime>(settings, make_string_source(setup.input));
     runtime->console().capture_stdout(setup.mirror_stdout);
-    runtime->trace().to_memory();
+    if (setup.trace_calls) runtime->trace().to_memory();
     Runtime::replace(std::move(runtime));
 }
 

@@ -43,6 +43,7 @@ struct Setup {
     RealClock* real_clock = nullptr;
     std::string input;        // the bytes standard input delivers, then end of input
     bool mirror_stdout = true;  // console text also counted in output() while graphics is open
+    bool trace_calls = true;    // false: no trace at all, as without VGALAB_TRACE
 };
 
 // Replaces the process-wide platform state with a fresh one: time 0, generator

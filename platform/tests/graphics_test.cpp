@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -88,6 +90,50 @@ TEST(Graphics, EachCallIsTracedWithItsArguments) {
         expected.push_back(c.line);
     }
     EXPECT_EQ(testing::trace(), expected);
+    dos::closegraph();
+}
+
+// Untraced, getpixel and putpixel skip the call machinery: they must still
+// clip, keep colours to the palette, count as a change for displays and the
+// recorder, and end the program once the screen is gone.
+TEST(Graphics, UntracedPixelCallsDrawStraightOnTheOpenScreen) {
+    testing::reset({.trace_calls = false});
+    open();
+    struct Case { int x, y, colour, reads; };
+    const Case cases[] = {
+        {0, 0, 4, 4}, {639, 479, 0x1F, 15}, {320, 240, -1, 15}, {-1, 0, 3, 0}, {640, 0, 3, 0},
+        {0, -1, 3, 0}, {0, 480, 3, 0}, {INT_MIN, INT_MAX, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "putpixel " << c.x << " " << c.y << " " << c.colour);
+        const std::uint64_t before = testing::surface().generation();
+        dos::putpixel(c.x, c.y, c.colour);
+        EXPECT_NE(testing::surface().generation(), before);
+        EXPECT_EQ(dos::getpixel(c.x, c.y), c.reads);
+        EXPECT_EQ(testing::surface().get_pixel(c.x, c.y), c.reads);
+    }
+    EXPECT_EQ(dos::getcolor(), 15);
+    EXPECT_TRUE(testing::trace().empty());
+
+    // Reopened, they draw on the fresh screen.
+    dos::closegraph();
+    open();
+    EXPECT_EQ(dos::getpixel(0, 0), 0);
+    dos::putpixel(1, 1, 2);
+    EXPECT_EQ(testing::surface().get_pixel(1, 1), 2);
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::pair<const char*, std::function<void()>> ends[] = {
+        {"closegraph", [] { dos::closegraph(); }},
+        {"a new platform", [] { testing::reset({.trace_calls = false}); }},
+    };
+    for (const auto& [what, end] : ends) {
+        SCOPED_TRACE(what);
+        end();
+        EXPECT_EXIT(dos::putpixel(0, 0, 1), ::testing::ExitedWithCode(255), "");
+        EXPECT_EXIT(dos::getpixel(0, 0), ::testing::ExitedWithCode(255), "");
+        open();
+    }
     dos::closegraph();
 }
 

@@ -2,8 +2,8 @@
 // read and srand, e.g. "bar 2 362 48 408" or "outtextxy 410 20 \"Finish\"".
 #pragma once
 
-#include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,15 +32,22 @@ public:
     void clear_lines() { m_lines.clear(); }
 
 private:
-    void emit(const std::string& line);
+    bool open_file();
+    void append(std::string_view bytes);
     void report_write_error();
 
     enum class Mode { off, file, memory };
     Mode m_mode = Mode::off;
     std::string m_path;
-    std::FILE* m_file = nullptr;
+    int m_fd = -1;
     bool m_failed = false;
     std::vector<std::string> m_lines;
+    // A traced drawing loop writes millions of lines: they are formatted
+    // straight into this buffer, which goes out with write(2) when full and at
+    // flush().
+    static constexpr std::size_t buffer_size = 1 << 16;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_used = 0;
 };
 
 // A string in double quotes with C escapes.

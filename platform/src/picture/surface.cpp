@@ -58,17 +58,17 @@ void offset_range(std::int64_t centre, std::int64_t limit, std::int64_t& lo, std
 }  // namespace
 
 void Surface::reset() {
-    m_pixels.fill(0);
+    m_screen.pixels.fill(0);
     m_color = 15;
     m_fill_color = 15;
     m_text_col = m_text_row = 0;
-    ++m_generation;
+    ++m_screen.generation;
 }
 
 void Surface::clear() {
-    m_pixels.fill(0);
+    m_screen.pixels.fill(0);
     console_home();
-    ++m_generation;
+    ++m_screen.generation;
 }
 
 void Surface::set_fill(int pattern, int color) {
@@ -76,18 +76,8 @@ void Surface::set_fill(int pattern, int color) {
     m_fill_color = pattern == 0 ? 0 : (color & 15);
 }
 
-void Surface::put_pixel(int x, int y, int color) {
-    plot(x, y, color & 15);
-    ++m_generation;
-}
-
-int Surface::get_pixel(int x, int y) const {
-    if (static_cast<unsigned>(x) >= width || static_cast<unsigned>(y) >= height) return 0;
-    return m_pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
-}
-
 void Surface::fill_rect(long long left, long long top, long long right, long long bottom, int color) {
-    ++m_generation;
+    ++m_screen.generation;
     left = std::max(left, 0LL);
     top = std::max(top, 0LL);
     right = std::min(right, static_cast<long long>(width - 1));
@@ -96,12 +86,12 @@ void Surface::fill_rect(long long left, long long top, long long right, long lon
     const auto span = static_cast<std::size_t>(right - left + 1);
     if (span == width) {
         // Whole rows are one run of memory: one memset instead of one a row.
-        std::memset(&m_pixels[static_cast<std::size_t>(top) * width], color,
+        std::memset(&m_screen.pixels[static_cast<std::size_t>(top) * width], color,
                     static_cast<std::size_t>(bottom - top + 1) * width);
         return;
     }
     for (long long y = top; y <= bottom; ++y)
-        std::memset(&m_pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(left)], color, span);
+        std::memset(&m_screen.pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(left)], color, span);
 }
 
 void Surface::bar(int left, int top, int right, int bottom) {
@@ -124,7 +114,7 @@ void Surface::line(int x1, int y1, int x2, int y2) {
         fill_rect(x1, std::min(y1, y2), x1, std::max(y1, y2), m_color);
         return;
     }
-    ++m_generation;
+    ++m_screen.generation;
     // Step k of the major axis (0..n) plots minor offset floor((2k*m + n) / 2n):
     // the nearest pixel, halves rounded away from the start. Only the steps
     // whose major coordinate lies on the screen are visited, so any int
@@ -168,7 +158,7 @@ void Surface::line(int x1, int y1, int x2, int y2) {
 }
 
 void Surface::circle(int cx, int cy, int radius) {
-    ++m_generation;
+    ++m_screen.generation;
     if (radius < 0) return;
     if (radius == 0) {
         plot(cx, cy, m_color);
@@ -180,7 +170,7 @@ void Surface::circle(int cx, int cy, int radius) {
     if (cx >= radius && cy >= radius && cx < width - radius && cy < height - radius) {
         // Wholly on the screen: the eight mirrored pixels of each step need no clipping.
         const auto c = static_cast<std::uint8_t>(m_color);
-        std::uint8_t* centre = &m_pixels[static_cast<std::size_t>(cy) * width + static_cast<std::size_t>(cx)];
+        std::uint8_t* centre = &m_screen.pixels[static_cast<std::size_t>(cy) * width + static_cast<std::size_t>(cx)];
         circle_octant(0, radius, radius, [=](std::int64_t a, std::int64_t b) {
             const std::ptrdiff_t ax = a, bx = b, ay = a * width, by = b * width;
             centre[by + ax] = c, centre[by - ax] = c, centre[-by + ax] = c, centre[-by - ax] = c;
@@ -192,12 +182,12 @@ void Surface::circle(int cx, int cy, int radius) {
         const bool in_x1 = static_cast<std::uint64_t>(x1) < width, in_x2 = static_cast<std::uint64_t>(x2) < width;
         const int c = m_color;
         if (static_cast<std::uint64_t>(y1) < height) {
-            std::uint8_t* row = &m_pixels[static_cast<std::size_t>(y1) * width];
+            std::uint8_t* row = &m_screen.pixels[static_cast<std::size_t>(y1) * width];
             if (in_x1) row[x1] = static_cast<std::uint8_t>(c);
             if (in_x2) row[x2] = static_cast<std::uint8_t>(c);
         }
         if (static_cast<std::uint64_t>(y2) < height) {
-            std::uint8_t* row = &m_pixels[static_cast<std::size_t>(y2) * width];
+            std::uint8_t* row = &m_screen.pixels[static_cast<std::size_t>(y2) * width];
             if (in_x1) row[x1] = static_cast<std::uint8_t>(c);
             if (in_x2) row[x2] = static_cast<std::uint8_t>(c);
         }
@@ -210,7 +200,7 @@ void Surface::circle(int cx, int cy, int radius) {
 }
 
 void Surface::text(int x, int y, std::string_view s) {
-    ++m_generation;
+    ++m_screen.generation;
     // Bitmap text draws a character only when its whole cell is on the screen;
     // one that would be cut at an edge is left out, the others are drawn.
     if (y < 0 || y > height - 8) return;
@@ -232,13 +222,13 @@ void Surface::text(int x, int y, std::string_view s) {
 void Surface::glyph_cell(int col, int row, unsigned char c) {
     const auto& rows = font8x8_glyph(c);
     for (int r = 0; r < 8; ++r) {
-        std::uint8_t* p = &m_pixels[static_cast<std::size_t>(row * 8 + r) * width + static_cast<std::size_t>(col * 8)];
+        std::uint8_t* p = &m_screen.pixels[static_cast<std::size_t>(row * 8 + r) * width + static_cast<std::size_t>(col * 8)];
         for (int b = 0; b < 8; ++b) p[b] = (rows[r] & (0x80u >> b)) ? 15 : 0;
     }
 }
 
 void Surface::console_put(char c) {
-    ++m_generation;
+    ++m_screen.generation;
     switch (c) {
     case '\n':
         m_text_col = 0;
@@ -265,8 +255,8 @@ void Surface::console_put(char c) {
     }
     if (m_text_row == text_rows) {
         // Scroll the whole screen up by one text row, as the old console did.
-        std::memmove(m_pixels.data(), m_pixels.data() + width * 8, static_cast<std::size_t>(width) * (height - 8));
-        std::memset(m_pixels.data() + static_cast<std::size_t>(width) * (height - 8), 0, static_cast<std::size_t>(width) * 8);
+        std::memmove(m_screen.pixels.data(), m_screen.pixels.data() + width * 8, static_cast<std::size_t>(width) * (height - 8));
+        std::memset(m_screen.pixels.data() + static_cast<std::size_t>(width) * (height - 8), 0, static_cast<std::size_t>(width) * 8);
         m_text_row = text_rows - 1;
     }
 }

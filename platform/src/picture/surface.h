@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "graphics.h"
+
 namespace vgalab {
 
 class Surface {
@@ -25,8 +27,14 @@ public:
     void set_fill(int pattern, int color);
     int fill_color() const { return m_fill_color; }
 
-    void put_pixel(int x, int y, int color);
-    int get_pixel(int x, int y) const;
+    void put_pixel(int x, int y, int color) {
+        plot(x, y, color & 15);
+        ++m_screen.generation;
+    }
+    int get_pixel(int x, int y) const {
+        if (static_cast<unsigned>(x) >= width || static_cast<unsigned>(y) >= height) return 0;
+        return m_screen.pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
+    }
     void bar(int left, int top, int right, int bottom);
     void rectangle(int left, int top, int right, int bottom);
     void line(int x1, int y1, int x2, int y2);
@@ -39,27 +47,29 @@ public:
     void console_put(char c);
     void console_home() { m_text_col = m_text_row = 0; }
 
-    const std::uint8_t* pixels() const { return m_pixels.data(); }
-    std::uint8_t* pixels() { return m_pixels.data(); }
+    const std::uint8_t* pixels() const { return m_screen.pixels.data(); }
+    std::uint8_t* pixels() { return m_screen.pixels.data(); }
+    // The pixels and their count as the inline pixel calls of graphics.h see them.
+    dos::detail::ScreenMemory& memory() { return m_screen; }
     // Goes up by one whenever a pixel may have changed: displays and the
     // recorder compare it to see whether there is anything new to show.
-    std::uint64_t generation() const { return m_generation; }
+    std::uint64_t generation() const { return m_screen.generation; }
 
 private:
     void plot(int x, int y, int color) {
         if (static_cast<unsigned>(x) < width && static_cast<unsigned>(y) < height)
-            m_pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] =
+            m_screen.pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] =
                 static_cast<std::uint8_t>(color);
     }
     void fill_rect(long long left, long long top, long long right, long long bottom, int color);
     void glyph_cell(int col, int row, unsigned char c);
 
-    std::array<std::uint8_t, width * height> m_pixels{};
+    static_assert(sizeof(dos::detail::ScreenMemory::pixels) == width * height);
+    dos::detail::ScreenMemory m_screen{};
     int m_color = 15;
     int m_fill_color = 15;
     int m_text_col = 0;
     int m_text_row = 0;
-    std::uint64_t m_generation = 0;
 };
 
 // The standard 16-colour palette as 0xRRGGBB.

@@ -1,6 +1,7 @@
 // The graphics operations of the dos:: API: each is traced, checks that the
-// screen is open and draws on the surface. The display catches up later, from
-// the platform calls that present.
+// screen is open and draws on the surface; getpixel and putpixel come here
+// only when they cannot go straight to the screen (graphics.h). The display
+// catches up later, from the platform calls that present.
 #include "graphics.h"
 
 #include "runtime.h"
@@ -102,16 +103,22 @@ void outtextxy(int x, int y, const char* text) {
     open_screen(rt).surface().text(x, y, text ? text : "");
 }
 
-int getpixel(int x, int y) {
+namespace detail {
+
+ScreenMemory* direct_screen = nullptr;
+
+int getpixel_call(int x, int y) {
     Runtime& rt = Runtime::get();
     rt.trace().call("getpixel", {x, y});
     return open_screen(rt).surface().get_pixel(x, y);
 }
 
-void putpixel(int x, int y, int color) {
+void putpixel_call(int x, int y, int color) {
     Runtime& rt = Runtime::get();
     rt.trace().call("putpixel", {x, y, color});
     open_screen(rt).surface().put_pixel(x, y, color);
 }
+
+}  // namespace detail
 
 }  // namespace dos

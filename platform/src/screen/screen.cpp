@@ -25,6 +25,8 @@ bool Screen::open() {
     m_traits = opened.traits;
     m_surface.reset();
     m_open = true;
+    // A traced call must reach the trace, so then pixels take the long way.
+    dos::detail::direct_screen = m_trace.enabled() ? nullptr : &m_surface.memory();
     m_last_present_ns = 0;
     m_presented_generation = m_surface.generation() - 1;
     if (!m_settings.record.empty() && !m_recorder_tried) {
@@ -43,6 +45,7 @@ void Screen::close() {
         m_recorder.reset();
     }
     m_open = false;
+    dos::detail::direct_screen = nullptr;
     if (m_display) {
         m_display->close();
         m_display.reset();
