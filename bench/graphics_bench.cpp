@@ -251,7 +251,7 @@ int get_whole_screen(Get get) {
 // pixel access, on the same screen.
 void BM_PutpixelVsSurface(benchmark::State& state) {
     Screen screen(plain);
-    vgalab::Surface* surface = &vgalab::Runtime::get().surface();
+    vgalab::Surface* surface = &vgalab::Runtime::get().screen().surface();
     bench::run_paired(
         state, frame_bytes, [&] { put_whole_screen([&](int x, int y, int c) { surface->put_pixel(x, y, c); }); },
         [] { put_whole_screen([](int x, int y, int c) { dos::putpixel(x, y, c); }); });
@@ -260,7 +260,7 @@ BENCHMARK(BM_PutpixelVsSurface)->Unit(benchmark::kMillisecond);
 
 void BM_GetpixelVsSurface(benchmark::State& state) {
     Screen screen(plain);
-    vgalab::Surface* surface = &vgalab::Runtime::get().surface();
+    vgalab::Surface* surface = &vgalab::Runtime::get().screen().surface();
     bench::run_paired(
         state, frame_bytes,
         [&] { benchmark::DoNotOptimize(get_whole_screen([&](int x, int y) { return surface->get_pixel(x, y); })); },
@@ -272,7 +272,7 @@ BENCHMARK(BM_GetpixelVsSurface)->Unit(benchmark::kMillisecond);
 // untraced turns let the calls go straight to the screen, as an untraced run does.
 void BM_PixelsTracedVsUntraced(benchmark::State& state) {
     Screen screen(traced);
-    dos::detail::ScreenMemory* direct = &vgalab::Runtime::get().surface().memory();
+    dos::detail::ScreenMemory* direct = &vgalab::Runtime::get().screen().surface().memory();
     auto untraced = [direct](auto work) {
         return [direct, work] {
             dos::detail::direct_screen = direct;

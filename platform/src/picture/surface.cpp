@@ -212,7 +212,7 @@ void Surface::text(int x, int y, std::string_view s) {
         for (int row = 0; row < 8; ++row) {
             const unsigned bits = rows[row];
             if (bits == 0) continue;
-            std::uint8_t* p = &m_pixels[static_cast<std::size_t>(y + row) * width + static_cast<std::size_t>(x0)];
+            std::uint8_t* p = &m_screen.pixels[static_cast<std::size_t>(y + row) * width + static_cast<std::size_t>(x0)];
             for (int col = 0; col < 8; ++col)
                 if (bits & (0x80u >> col)) p[col] = static_cast<std::uint8_t>(m_color);
         }
