@@ -11,7 +11,7 @@ void reset(const Setup& setup) {
     settings.epoch = setup.epoch;
     settings.custom_display = setup.custom_display;
     settings.real_clock = setup.real_clock;
-    auto runtime = std::make_unique<Runtime>(settings, make_string_source(setup.input));
+    auto runtime = std::make_unique<Runtime>(settings, make_string_source(setup.input, setup.terminal));
     runtime->console().capture_stdout(setup.mirror_stdout);
     if (setup.trace_calls) runtime->trace().to_memory();
     Runtime::replace(std::move(runtime));

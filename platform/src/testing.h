@@ -42,6 +42,7 @@ struct Setup {
     // Real time as the test moves it, in place of the system's steady clock.
     RealClock* real_clock = nullptr;
     std::string input;        // the bytes standard input delivers, then end of input
+    bool terminal = false;    // standard input behaves as a held terminal (keys as it sends them, lines key by key)
     bool mirror_stdout = true;  // console text also counted in output() while graphics is open
     bool trace_calls = true;    // false: no trace at all, as without VGALAB_TRACE
 };

@@ -243,12 +243,10 @@ namespace {
 class KeyLineInput : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset();
+        reset({.terminal = true});
         int driver = 0, mode = 0;
         dos::initgraph(&driver, &mode, "");
-        vgalab::Runtime::get().input().set_raw_held(true);
     }
-    void TearDown() override { vgalab::Runtime::get().input().set_raw_held(false); }
     static void press(const std::vector<int>& keys) {
         for (int k : keys) vgalab::testing::press_key(k);
     }
@@ -269,6 +267,21 @@ TEST_F(KeyLineInput, CtrlDOnAnEmptyLineEndsTheInput) {
     EXPECT_EQ(n, 5);
     EXPECT_TRUE(dos::cin.fail());
     EXPECT_TRUE(dos::cin.eof());
+}
+
+}  // namespace
+
+namespace {
+
+// A terminal held key by key: console lines come as the terminal sends the
+// keys (Enter as CR, backspace as DEL, Ctrl+U), edited and echoed here.
+TEST(HeldTerminal, ConsoleLinesAreEditedAndEchoedByThePlatform) {
+    reset({.input = "12\x7f" "3\r" "9\x15" "42\r", .terminal = true});
+    int first = 0, second = 0;
+    dos::cin >> first >> second;
+    EXPECT_EQ(first, 13);
+    EXPECT_EQ(second, 42);
+    EXPECT_EQ(output(), "12\b \b3\n9\b \b42\n");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // mazeplan run as a user would: the dialogue piped on standard input, the grid
-// and the walk read back from the trace and the snapshot taken at the key wait.
+// and the walk read back from the trace and the snapshots taken at the waits for input.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,7 +66,14 @@ TEST(MazeplanRun, ManualWallOnTheFinishAskedAgainAfterAnInvalidOne) {
               (std::vector<std::string>{"outtextxy 100 400 \"Can't walk to finish\"", "getch -1", "cleardevice",
                                         "closegraph"}));
 
-    const auto snap = run.snapshot(1);
+    // A snapshot at each of the eight answers' waits, with the dialogue on the
+    // graphics screen, then one at the key wait.
+    ASSERT_EQ(run.snapshot_count(), 9);
+    const auto asked = run.snapshot(1), answered = run.snapshot(2);
+    ASSERT_TRUE(asked && answered);
+    EXPECT_TRUE(anypixel(*asked, 15, 0, 0, 639, 40)) << "the first question";
+    EXPECT_NE(*asked, *answered) << "the first answer's echo";
+    const auto snap = run.snapshot(9);
     ASSERT_TRUE(snap.has_value());
     EXPECT_EQ(testkit::pixel(*snap, 300, 100), 4) << "the wall on the finish";
     EXPECT_EQ(testkit::pixel(*snap, 0, 200), 15) << "the grid's left edge";
@@ -87,7 +94,8 @@ TEST(MazeplanRun, NoWallsClimbsThenRunsRight) {
     EXPECT_EQ(std::vector<std::string>(trace.end() - 4, trace.end()),
               (std::vector<std::string>{"outtextxy 250 470 \"Successfull\"", "getch -1", "cleardevice", "closegraph"}));
 
-    const auto snap = run.snapshot(1);
+    ASSERT_EQ(run.snapshot_count(), 5);  // four answers, then the key wait
+    const auto snap = run.snapshot(5);
     ASSERT_TRUE(snap.has_value());
     EXPECT_EQ(testkit::pixel(*snap, 240, 20), 2) << "the marker stays on the finish";
     EXPECT_FALSE(anypixel(*snap, 2, 0, 0, 223, 479)) << "only one marker";
@@ -192,7 +200,7 @@ TEST(MazeplanRun, TextAtTheRightEdgeShowsOnlyTheCharactersThatFit) {
     ASSERT_FALSE(run.timed_out);
     const auto trace = run.trace();
     ASSERT_NE(std::find(trace.begin(), trace.end(), "outtextxy 628 51 \"Finish\""), trace.end());
-    const auto snap = run.snapshot(1);
+    const auto snap = run.snapshot(5);  // at the key wait, after the four answers' waits
     ASSERT_TRUE(snap.has_value());
     EXPECT_TRUE(anypixel(*snap, 15, 628, 51, 635, 58)) << "the F";
     EXPECT_FALSE(anypixel(*snap, 15, 636, 51, 638, 58)) << "nothing of the i";

@@ -27,7 +27,7 @@ TEST(Record, GifHoldsTheRunOnTheProgramClock) {
     ASSERT_GE(frames.size(), 5u);
 
     EXPECT_EQ(frames.front().picture, std::vector<std::uint8_t>(640 * 480, 0));  // as the screen opened
-    const auto last = run.snapshot(2);  // the screen at the last key wait, as it closed
+    const auto last = run.snapshot(3);  // the screen at the last key wait (after a key and a line), as it closed
     ASSERT_TRUE(last.has_value());
     EXPECT_EQ(frames.back().picture, *last);
 

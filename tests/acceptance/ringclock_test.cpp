@@ -124,3 +124,25 @@ TEST(RingclockRun, EndOfInputEndsBothWaits)
     const std::vector<std::string> expected_trace = {"getch -1", "delay 1000", "delay 2000", "getch -1"};
     EXPECT_EQ(run.trace(), expected_trace);
 }
+
+// On a terminal, a key typed while the ring runs is neither shown nor lost: it
+// ends the final wait, and the terminal is left as it was found.
+TEST(RingclockTerminal, AKeyTypedDuringTheRunIsNotShownAndEndsTheLastWait)
+{
+    if (!testkit::have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+    // On the real clock the ring runs for about 21 s: time to type into it.
+    const testkit::TerminalRun run("ringclock", "VGALAB_CLOCK=real", 80, 50);
+    ASSERT_TRUE(run.shows("press any key to start")) << run.tmux().history();
+    run.tmux().send("s");
+    ASSERT_TRUE(run.shows("Time : ")) << run.tmux().history();
+    run.tmux().send("'~'");
+    EXPECT_EQ(run.status(std::chrono::seconds(60)), 0) << run.tmux().history();
+    const std::string screen = run.tmux().history();
+    EXPECT_NE(screen.find("end process normal   press any key"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find('~'), std::string::npos) << screen;
+    std::vector<std::string> keys;
+    for (const std::string& line : run.trace())
+        if (line.rfind("getch ", 0) == 0) keys.push_back(line);
+    EXPECT_EQ(keys, (std::vector<std::string>{"getch 115", "getch 126"}));
+    EXPECT_EQ(run.modes_after(), run.modes_before());
+}

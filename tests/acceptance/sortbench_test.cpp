@@ -169,4 +169,34 @@ TEST(sortbench, faults_stop_with_a_message_and_status_1)
     }
 }
 
+// On a terminal the names are read with the terminal held unechoed and key
+// by key: the platform edits the line (backspace) and echoes it.
+TEST(sortbench, names_typed_on_a_terminal_are_edited_and_echoed_by_the_program)
+{
+    if (!testkit::have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+    const testkit::TerminalRun run("sortbench");
+    const std::string tty = run.tmux().format("#{pane_tty}");
+    ASSERT_TRUE(run.shows("Enter a file name to store data :")) << run.tmux().history();
+    const auto held = [&] {
+        const std::string modes = testkit::shell("stty -a -F " + tty);
+        return modes.find("-icanon") != std::string::npos && modes.find("-echo ") != std::string::npos;
+    };
+    EXPECT_TRUE(testkit::eventually(held)) << testkit::shell("stty -a -F " + tty);
+    run.tmux().send("-l datx");
+    run.tmux().send("BSpace");
+    run.tmux().send("-l a");
+    run.tmux().send("Enter");
+    ASSERT_TRUE(run.shows("Enter an output file for Quicksort :")) << run.tmux().history();
+    run.tmux().send("-l out");
+    run.tmux().send("Enter");
+    EXPECT_EQ(run.status(std::chrono::seconds(60)), 0) << run.tmux().history();
+    const std::string screen = run.tmux().history();
+    EXPECT_NE(screen.find("Enter a file name to store data :data\n\nGenerating file...waits"), std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("Enter an output file for Quicksort : out\n\nSorting with Insertion Sort"), std::string::npos)
+        << screen;
+    EXPECT_EQ(testkit::split_lines(testkit::read_file(run.path("out"))).size(), 29000u);
+    EXPECT_EQ(run.modes_after(), run.modes_before());
+}
+
 }  // namespace

@@ -81,6 +81,12 @@ std::optional<std::vector<std::uint8_t>> Run::snapshot(int n) const {
     return read_png_indices(path("snap-" + std::to_string(n) + ".png"));
 }
 
+int Run::snapshot_count() const {
+    int n = 0;
+    while (access(path("snap-" + std::to_string(n + 1) + ".png").c_str(), F_OK) == 0) ++n;
+    return n;
+}
+
 std::optional<std::vector<std::uint8_t>> read_png_indices(const std::string& path) {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -299,6 +305,39 @@ std::string Tmux::format(const std::string& format) const {
     return out;
 }
 
+std::string Tmux::history() const { return run("capture-pane -p -S - -t t"); }
+
 void Tmux::send(const std::string& keys) const { run("send-keys -t t " + keys); }
+
+namespace {
+// The script a TerminalRun's pane runs, written into `dir`; its path.
+std::string terminal_script(const TempDir& dir, const std::string& program, const std::string& env) {
+    const std::string path = dir.path("run.sh");
+    std::ofstream(path) << "cd " << quoted(dir.path()) << "\n"
+                        << "stty -a > stty-before\n"
+                        << "env ASAN_OPTIONS=detect_leaks=0 VGALAB_CLOCK=virtual VGALAB_TRACE=trace " << env << " "
+                        << quoted(bin_dir() + "/" + program) << "\n"
+                        << "status=$?\n"
+                        << "stty -a > stty-after\n"
+                        << "echo \"STATUS=$status\" > status\n"
+                        << "echo \"STATUS=$status\"\n"
+                        << "sleep 600\n";
+    return path;
+}
+}  // namespace
+
+TerminalRun::TerminalRun(const std::string& program, const std::string& env, int width, int height)
+    : m_dir("vgalab-terminal-run"), m_tmux("sh " + terminal_script(m_dir, program, env), width, height) {}
+
+bool TerminalRun::shows(const std::string& text, std::chrono::seconds limit) const {
+    return eventually([&] { return m_tmux.history().find(text) != std::string::npos; }, limit);
+}
+
+int TerminalRun::status(std::chrono::seconds limit) const {
+    std::string line;
+    if (!eventually([&] { return (line = read_file(path("status"))).find('\n') != std::string::npos; }, limit))
+        return -1;
+    return std::atoi(line.c_str() + std::strlen("STATUS="));
+}
 
 }  // namespace testkit

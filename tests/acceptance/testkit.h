@@ -41,6 +41,7 @@ struct Run {
     std::vector<std::string> trace() const;
     // Snapshot n (1-based) of VGALAB_SNAPSHOT=dir/snap, as palette indices.
     std::optional<std::vector<std::uint8_t>> snapshot(int n) const;
+    int snapshot_count() const;  // how many there are, numbered from 1 without a gap
 };
 
 struct Options {
@@ -119,12 +120,37 @@ public:
     // Runs `tmux ARGUMENTS` on this server; its standard output.
     std::string run(const std::string& arguments) const;
     std::string capture(bool colours = false) const;  // the pane's text (with colours: -e -N)
+    std::string history() const;  // the pane's text with all that scrolled off above it
     std::string format(const std::string& format) const;  // display -p, without the line end
     void send(const std::string& keys) const;  // send-keys KEYS (tmux's key names, or -l 'text')
 
 private:
     TempDir m_dir;
     std::string m_tmux;
+};
+
+// One built program run on a real terminal (a tmux pane) by a shell that
+// notes the terminal's modes before and after it and then its status, with
+// VGALAB_CLOCK=virtual unless `env` sets it, VGALAB_TRACE=dir/trace and
+// the settings of `env` (NAME=VALUE words for sh).
+class TerminalRun {
+public:
+    explicit TerminalRun(const std::string& program, const std::string& env = "", int width = 80, int height = 24);
+
+    const Tmux& tmux() const { return m_tmux; }
+    std::string path(const std::string& name) const { return m_dir.path(name); }
+    // Waits until the pane (with its history) shows `text`.
+    bool shows(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(10)) const;
+    // Waits for the program's end; its status, or -1 when it did not end in time.
+    int status(std::chrono::seconds limit = std::chrono::seconds(10)) const;
+    // The terminal's modes (stty -a) as the program found and left them.
+    std::string modes_before() const { return read_file(path("stty-before")); }
+    std::string modes_after() const { return read_file(path("stty-after")); }
+    std::vector<std::string> trace() const { return split_lines(read_file(path("trace"))); }
+
+private:
+    TempDir m_dir;
+    Tmux m_tmux;
 };
 
 }  // namespace testkit

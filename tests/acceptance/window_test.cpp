@@ -97,10 +97,11 @@ TEST_F(WindowTest, ShowsTheSurfaceAndTakesItsKeys) {
 
     keys("a Up F1 Tab Return q");
     keys("4 2 Return");  // console input while the graphics screen is open
-    // Every getch takes a snapshot: the ninth is the one after console input.
-    ASSERT_TRUE(eventually([this] { return snapshot(9).has_value(); }));
-    EXPECT_TRUE(window_shows(*snapshot(9))) << "the echo of console input is not on the window";
-    EXPECT_NE(*snapshot(9), *snapshot(1));
+    // Every wait for a key or a line takes a snapshot: eight keys, the line
+    // wait, then the tenth is the one after console input.
+    ASSERT_TRUE(eventually([this] { return snapshot(10).has_value(); }));
+    EXPECT_TRUE(window_shows(*snapshot(10))) << "the echo of console input is not on the window";
+    EXPECT_NE(*snapshot(10), *snapshot(9));
     keys("space");
 
     const testkit::Run run = finished();
@@ -129,8 +130,9 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgram) {
 TEST_F(WindowTest, CtrlCInTheStartingTerminalEndsTheProgram) {
     start();
     if (IsSkipped() || HasFatalFailure()) return;
-    const int pid = std::atoi(shell("xdotool getwindowpid " + m_window).c_str());
-    ASSERT_GT(pid, 0);
+    // The window can be found before its owner's pid is set on it.
+    int pid = 0;
+    ASSERT_TRUE(eventually([&] { return (pid = std::atoi(shell("xdotool getwindowpid " + m_window).c_str())) > 0; }));
     ::kill(pid, SIGINT);
     const testkit::Run run = finished();
     EXPECT_EQ(run.status, 130) << run.err;

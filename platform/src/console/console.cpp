@@ -60,6 +60,7 @@ int getch() {
 
 void clrscr() {
     Runtime& rt = Runtime::get();
+    rt.console().claim();
     if (rt.screen().is_open()) return;
     if (rt.console().stdout_is_terminal()) {
         static const char sequence[] = "\x1b[H\x1b[2J";

@@ -39,7 +39,10 @@ bool Console::mirror_to_stdout() const {
     return !m_screen.traits().owns_terminal && !m_screen.traits().owns_keyboard;
 }
 
+void Console::claim() { m_input.hold(); }
+
 void Console::write(const char* text, std::size_t size) {
+    claim();
     if (!m_screen.is_open()) {
         write_stdout(text, size);
         return;
@@ -60,10 +63,11 @@ void Console::echo(const char* text, std::size_t size) {
 }
 
 bool Console::line_input_from_keys() const {
-    return m_screen.keys_from_display() || (m_screen.is_open() && m_input.raw_held());
+    return m_screen.keys_from_display() || m_input.held();
 }
 
 int Console::next_key() {
+    claim();
     m_screen.pump();
     m_trace.flush();
     for (;;) {
@@ -79,8 +83,8 @@ int Console::next_key() {
     }
 }
 
-// One line of console input from the keys (window, raw terminal), with its
-// echo and backspace on the screen.
+// One line of console input from the keys (window, held terminal), with its
+// echo and editing on the screen.
 bool Console::edit_line(std::string& line) {
     line.clear();
     for (;;) {
@@ -104,6 +108,10 @@ bool Console::edit_line(std::string& line) {
             }
             continue;
         }
+        if (key == 21) {  // Ctrl+U: the whole line
+            for (; !line.empty(); line.pop_back()) write("\b \b", 3);
+            continue;
+        }
         if (key < 32 || key > 126) continue;
         const char c = static_cast<char>(key);
         line += c;
@@ -114,7 +122,10 @@ bool Console::edit_line(std::string& line) {
 bool Console::fetch() {
     if (m_in.pos < m_in.line.size()) return true;
     if (m_in.end) return false;
+    claim();
     m_screen.pump();
+    // A wait for a line is a wait for input, as getch is.
+    m_screen.snapshot();
     bool got;
     if (line_input_from_keys()) {
         got = edit_line(m_in.line);

@@ -33,6 +33,10 @@ public:
     bool stdout_is_terminal() const { return m_stdout_is_tty; }
     std::string& captured_stdout() { return m_captured; }
 
+    // The program starts to use the console or the keyboard: a terminal on
+    // standard input is held key by key from now on (Input::hold).
+    void claim();
+
     // Console text: on the graphics screen while it is open, and on standard
     // output unless a display shows it to the user there already.
     void write(const char* text, std::size_t size);
@@ -42,7 +46,7 @@ public:
 
     // The next key code (getch): -1 at the end of input.
     int next_key();
-    // True when the keys of console input come one by one (window, raw terminal)
+    // True when the keys of console input come one by one (window, held terminal)
     // rather than as lines of standard input.
     bool line_input_from_keys() const;
 

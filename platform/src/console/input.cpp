@@ -32,25 +32,33 @@ public:
         }
     }
     bool is_terminal() const override { return m_terminal; }
+    bool hold_keys() override {
+        if (m_terminal && !m_raw) m_raw.emplace(true);
+        return m_raw && m_raw->active();
+    }
+    const termios* held_modes() const override { return m_raw && m_raw->active() ? &m_raw->modes() : nullptr; }
 
 private:
     bool m_terminal;
+    std::optional<RawMode> m_raw;
 };
 
 class StringSource final : public ByteSource {
 public:
-    explicit StringSource(std::string bytes) : m_bytes(std::move(bytes)) {}
+    StringSource(std::string bytes, bool as_terminal) : m_bytes(std::move(bytes)), m_terminal(as_terminal) {}
     long read(char* buf, std::size_t size, int) override {
         const std::size_t n = std::min(size, m_bytes.size() - m_pos);
         m_bytes.copy(buf, n, m_pos);
         m_pos += n;
         return static_cast<long>(n);
     }
-    bool is_terminal() const override { return false; }
+    bool is_terminal() const override { return m_terminal; }
+    bool hold_keys() override { return m_terminal; }
 
 private:
     std::string m_bytes;
     std::size_t m_pos = 0;
+    bool m_terminal;
 };
 
 }  // namespace
@@ -77,8 +85,8 @@ RawMode::~RawMode() {
 }
 
 std::unique_ptr<ByteSource> make_stdin_source() { return std::make_unique<StdinSource>(); }
-std::unique_ptr<ByteSource> make_string_source(std::string bytes) {
-    return std::make_unique<StringSource>(std::move(bytes));
+std::unique_ptr<ByteSource> make_string_source(std::string bytes, bool as_terminal) {
+    return std::make_unique<StringSource>(std::move(bytes), as_terminal);
 }
 
 bool Input::fill(int timeout_ms) {
@@ -104,7 +112,7 @@ bool Input::read_keys(KeyQueue& keys, int timeout_ms) {
         m_pending.erase(0, 1);
         return true;
     }
-    RawMode raw(!m_raw_held);
+    hold();
     if (m_pending.empty()) fill(timeout_ms);
     std::size_t used = decode_terminal_keys(m_pending.data(), m_pending.size(), false, keys);
     if (used < m_pending.size()) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <termios.h>
 
@@ -18,10 +19,16 @@ public:
     // timeout_ms (a negative timeout waits for ever).
     virtual long read(char* buf, std::size_t size, int timeout_ms) = 0;
     virtual bool is_terminal() const = 0;
+    // Holds a terminal unechoed and key by key from now on; true when it is so
+    // held. The modes it holds (for a return from Ctrl+Z), or nullptr.
+    virtual bool hold_keys() { return false; }
+    virtual const termios* held_modes() const { return nullptr; }
 };
 
 std::unique_ptr<ByteSource> make_stdin_source();
-std::unique_ptr<ByteSource> make_string_source(std::string bytes);
+// `bytes`, then the end of input. As a terminal: keys come as a terminal sends
+// them (escape sequences) and console lines key by key, as when held.
+std::unique_ptr<ByteSource> make_string_source(std::string bytes, bool as_terminal = false);
 
 // The terminal on standard input in raw mode for as long as this lives: keys
 // one by one, unechoed; Ctrl+C still signals. Nothing when `enable` is false
@@ -60,9 +67,18 @@ public:
     // returns false with `timed_out` set when nothing complete came.
     bool read_line(std::string& line, int timeout_ms, bool& timed_out);
 
-    // Raw mode held by a display for its whole life (the terminal display).
-    void set_raw_held(bool held) { m_raw_held = held; }
-    bool raw_held() const { return m_raw_held; }
+    // From the first use of the console or the keyboard to the end of the
+    // program, a terminal on standard input is held unechoed and non-canonical
+    // (signals still on): a key typed while the program runs is not shown and
+    // waits for the next getch, and console lines are edited and echoed by
+    // the platform. Idempotent; nothing for a pipe or a file.
+    void hold() {
+        if (m_hold_tried) return;
+        m_hold_tried = true;
+        m_held = m_source->hold_keys();
+    }
+    bool held() const { return m_held; }
+    const termios* held_modes() const { return m_source->held_modes(); }
 
 private:
     bool fill(int timeout_ms);  // reads more into m_pending; false on timeout or end
@@ -70,7 +86,8 @@ private:
     std::unique_ptr<ByteSource> m_source;
     std::string m_pending;
     bool m_end = false;
-    bool m_raw_held = false;
+    bool m_hold_tried = false;
+    bool m_held = false;
 };
 
 }  // namespace vgalab

@@ -179,13 +179,11 @@ public:
             return false;
         }
         terminal_guard::install();
-        m_raw_mode.emplace(true);
-        const bool raw = m_raw_mode->active();
-        // Console input then comes key by key, echoed on the picture only.
+        // Console input comes key by key, echoed on the picture only.
         m_input = &context.input;
-        m_input->set_raw_held(raw);
+        m_input->hold();
         terminal_guard::set_exit_sequence(leave_sequence);
-        terminal_guard::set_resume_state(raw ? &m_raw_mode->modes() : nullptr, enter_sequence);
+        terminal_guard::set_resume_state(m_input->held_modes(), enter_sequence);
         write_all(enter_sequence);
         m_painter.invalidate();
         m_generation_shown = ~std::uint64_t{0};
@@ -225,18 +223,16 @@ public:
     void close() override {
         if (!m_open) return;
         m_open = false;
-        terminal_guard::set_resume_state(nullptr, nullptr);
+        // The terminal stays held for the rest of the run.
+        terminal_guard::set_resume_state(m_input->held_modes(), nullptr);
         write_all(leave_sequence);
         terminal_guard::set_exit_sequence(nullptr);
-        m_raw_mode.reset();
-        m_input->set_raw_held(false);
         m_cols = m_rows = 0;
     }
 
 private:
     TerminalPainter m_painter;
-    std::optional<RawMode> m_raw_mode;
-    Input* m_input = nullptr;  // told while open that console input comes key by key
+    Input* m_input = nullptr;  // standard input, held key by key while the picture shows
     bool m_open = false;
     std::uint64_t m_generation_shown = 0;
     unsigned short m_cols = 0, m_rows = 0;

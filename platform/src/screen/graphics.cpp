@@ -23,6 +23,8 @@ vgalab::Screen& open_screen(Runtime& rt) {
 void initgraph(int* driver, int* mode, const char* directory) {
     Runtime& rt = Runtime::get();
     rt.trace().call("initgraph", {driver ? *driver : 0}, directory ? directory : "");
+    // Keys typed while the picture is drawn wait for getch, unechoed.
+    rt.console().claim();
     if (rt.screen().open()) {
         if (driver) *driver = VGA;
         if (mode) *mode = VGAHI;
