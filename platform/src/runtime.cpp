@@ -22,6 +22,15 @@ void run_at_exit() {
     if (g_runtime) g_runtime->at_exit();
 }
 
+// Runs after every other exit step (the recording's end, the trace's last
+// lines, the terminal): a run whose output was lost, which its writer has
+// said on standard error, does not end as a success.
+void end_status(int status, void*) {
+    if (status != 0 || !g_runtime || !g_runtime->output_lost()) return;
+    std::fflush(nullptr);
+    _exit(1);
+}
+
 // A standard stream closed at start would hand its number to the next file
 // opened (the trace, a recording), and console text would end up in that file.
 void occupy_closed_standard_streams() {
@@ -87,6 +96,7 @@ Runtime& Runtime::get() {
     if (!g_runtime) {
         // Never destroyed: exit handlers and signal handlers may still need it.
         occupy_closed_standard_streams();
+        on_exit(end_status, nullptr);  // before the guard's exit hook, so it runs after it
         terminal_guard::install();
         g_runtime = new Runtime(Settings::from_environment(), make_stdin_source());
         std::atexit(run_at_exit);

@@ -53,6 +53,13 @@ public:
     Console& console() { return m_console; }
     Generator& generator() { return m_generator; }
 
+    // True when some output could not be written: standard output, the trace,
+    // a recording or a snapshot. Each says so on standard error when it
+    // happens; a program that then ends with status 0 ends with 1 instead.
+    bool output_lost() const {
+        return m_console.stdout_failed() || m_trace.failed() || m_screen.write_failed();
+    }
+
     // A graphics call while the screen is closed: the old library's message, then exit.
     [[noreturn]] void graphics_not_initialized();
     // The program ends: the last snapshot, the recording's end, the screen closed.

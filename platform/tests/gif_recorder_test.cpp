@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -81,6 +83,73 @@ TEST_F(GifRecorderTest, DelaysAddUpWithoutDrift) {
         total += frames[i].delay_cs;
     }
     EXPECT_EQ(total, (99 * 55'500'000LL + 5'000'000) / 10'000'000);
+}
+
+// The file size limit of this process for as long as it lives (SIGXFSZ is
+// ignored by the platform: writes past the limit fail with EFBIG).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+};
+
+// Ten pictures, a frame each; the file's size after each observe.
+std::vector<off_t> record_steps(Recorder& recorder, const std::string& path) {
+    Surface surface;
+    std::vector<off_t> sizes;
+    struct stat st {};
+    for (int i = 0; i < 10; ++i) {
+        surface.set_fill(1, i % 15 + 1);
+        surface.bar(i * 60, i * 40, i * 60 + 100, i * 40 + 90);
+        recorder.observe(surface, i * 100 * ms);
+        stat(path.c_str(), &st);
+        sizes.push_back(st.st_size);
+    }
+    recorder.finish(surface, 1000 * ms);
+    return sizes;
+}
+
+// Wherever the limit falls, in a frame or right at its end (where even the
+// trailer does not fit), the file is cut back to whole frames and decodes.
+TEST_F(GifRecorderTest, SizeLimitLeavesTheWholeFramesThatFit) {
+    auto full = make_gif_recorder(path("full.gif"));
+    ASSERT_NE(full, nullptr);
+    const std::vector<off_t> ends = record_steps(*full, path("full.gif"));
+    EXPECT_FALSE(full->failed());
+    const auto all = testkit::read_gif(path("full.gif"));
+    ASSERT_EQ(all.size(), 10u);
+
+    std::vector<off_t> limits;
+    // ends[0] is the header, ends[1] the end of the first frame.
+    for (std::size_t i = 2; i < ends.size(); ++i) limits.insert(limits.end(), {ends[i] - 1, ends[i], ends[i] + 1});
+    for (const off_t limit : limits) {
+        SCOPED_TRACE(limit);
+        const std::string name = path(("limit-" + std::to_string(limit) + ".gif").c_str());
+        testing::internal::CaptureStderr();
+        {
+            const FileSizeLimit cap(static_cast<rlim_t>(limit));
+            auto recorder = make_gif_recorder(name);
+            ASSERT_NE(recorder, nullptr);
+            record_steps(*recorder, name);
+            EXPECT_TRUE(recorder->failed());
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "vgalab: recording " + name + " failed: File too large\n");
+        struct stat st {};
+        ASSERT_EQ(stat(name.c_str(), &st), 0);
+        EXPECT_LE(st.st_size, limit);
+        const auto frames = testkit::read_gif(name);
+        ASSERT_GE(frames.size(), 1u) << "does not decode";
+        ASSERT_LT(frames.size(), all.size());
+        for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i].picture, all[i].picture) << i;
+    }
 }
 
 TEST_F(GifRecorderTest, UnwritablePathGivesNoRecorder) {

@@ -69,12 +69,12 @@ TEST(GraphicsFailure, ClosedStandardOutputLeavesTraceAndRecordingIntact) {
     EXPECT_FALSE(testkit::read_gif(dir + "/run.gif").empty()) << "the recording does not decode";
 }
 
-// A trace that cannot be written in full says so, rather than leaving a
-// short file behind in silence.
+// A trace that cannot be written in full says so once, rather than leaving a
+// short file behind in silence, and the run does not pass for a success.
 TEST(GraphicsFailure, TraceOnAFullDiskIsReported) {
     const testkit::Run run = testkit::run("pixelprobe", {.input = "x", .env = {{"VGALAB_TRACE", "/dev/full"}}});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.err.find("vgalab: cannot write trace /dev/full"), std::string::npos) << run.err;
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vgalab: cannot write trace /dev/full: No space left on device\n");
 }
 
 // A run ended by a signal while it pauses keeps the trace up to that pause.

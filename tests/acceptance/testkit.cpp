@@ -212,6 +212,10 @@ Run spawn(const std::vector<std::string>& argv, const std::map<std::string, std:
         dup2(out[1], 1);
         dup2(err[1], 2);
         if (chdir(dir.c_str()) != 0) _exit(126);
+        // As a shell would start it: this process ignores these two, and an
+        // ignored signal would stay ignored across exec.
+        signal(SIGPIPE, SIG_DFL);
+        signal(SIGXFSZ, SIG_DFL);
         execve(arg_pointers[0], arg_pointers.data(), envp.data());
         _exit(127);
     }

@@ -1,6 +1,9 @@
 #include "console/console_io.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 #include "console/input.h"
@@ -18,10 +21,23 @@ void Console::write_stdout(const char* text, std::size_t size) {
         m_captured.append(text, size);
         return;
     }
+    // After a failed write the rest would not follow on: it is dropped.
+    if (m_stdout_failed) return;
     while (size > 0) {
         const ssize_t n = ::write(STDOUT_FILENO, text, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // nowhere to write to; the program goes on
+        if (n < 0 && errno == EAGAIN) {
+            // Standard output left non-blocking by whoever started us.
+            pollfd p{STDOUT_FILENO, POLLOUT, 0};
+            ::poll(&p, 1, -1);
+            continue;
+        }
+        if (n <= 0) {
+            // Said once; the program goes on, and ends with a failure status.
+            m_stdout_failed = true;
+            std::fprintf(stderr, "vgalab: cannot write standard output: %s\n", std::strerror(n < 0 ? errno : EIO));
+            return;
+        }
         text += n;
         size -= static_cast<std::size_t>(n);
     }

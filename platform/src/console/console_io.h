@@ -25,8 +25,10 @@ class Console {
 public:
     Console(Input& input, KeyQueue& keys, Screen& screen, Trace& trace);
 
-    // Standard output: written at once, or kept in memory for tests.
+    // Standard output: written at once, or kept in memory for tests. A write
+    // that fails is said once on standard error; later output is dropped.
     void write_stdout(const char* text, std::size_t size);
+    bool stdout_failed() const { return m_stdout_failed; }
     // Keeps standard output in memory from now on; `mirror_while_graphics`:
     // console text shown on the graphics screen is kept there too.
     void capture_stdout(bool mirror_while_graphics);
@@ -68,6 +70,7 @@ private:
     Trace& m_trace;
     LineBuffer m_in;
     bool m_stdout_is_tty = false;
+    bool m_stdout_failed = false;
     bool m_capture = false;
     bool m_capture_mirror = true;
     std::string m_captured;

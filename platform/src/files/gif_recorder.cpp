@@ -24,25 +24,37 @@ namespace vgalab {
 namespace {
 
 // The file is written with write(2), unbuffered, so that its length is always
-// known: when a signal ends the program, the abnormal-end hook cuts it back to
-// the last whole frame and adds the trailer, leaving a GIF that decodes.
+// known. Whenever the file has to end early (a signal ends the program, a full
+// disk, the file size limit) it is cut back to the last whole frame and closed
+// with the trailer, leaving a GIF that decodes.
 struct GifFile {
     int fd = -1;
+    int error = 0;           // errno of the write that failed
     std::int64_t written = 0;
-    std::int64_t whole = 0;  // bytes up to the end of the last whole frame
+    std::int64_t whole = 0;     // bytes up to the end of the last whole frame
+    std::int64_t previous = 0;  // ... and of the one before, in case the trailer does not fit after it
 };
 
 std::atomic<int> g_open_fd{-1};
 std::atomic<std::int64_t> g_open_whole{0};
+std::atomic<std::int64_t> g_open_previous{0};
+
+// Async-signal-safe.
+bool end_at(int fd, std::int64_t at) {
+    const char trailer = ';';
+    return ::ftruncate(fd, at) == 0 && ::lseek(fd, at, SEEK_SET) == at && ::write(fd, &trailer, 1) == 1;
+}
+
+// The trailer after the last whole frame or, when even that one byte does not
+// fit (the size limit falls right there), after the frame before.
+void end_at_whole(int fd, std::int64_t whole, std::int64_t previous) {
+    if (!end_at(fd, whole) && previous < whole) end_at(fd, previous);
+}
 
 void end_recording_abruptly() {
     const int fd = g_open_fd.exchange(-1);
     if (fd < 0) return;
-    const std::int64_t whole = g_open_whole.load();
-    if (::ftruncate(fd, whole) == 0 && ::lseek(fd, whole, SEEK_SET) == whole) {
-        const char trailer = ';';
-        [[maybe_unused]] const ssize_t n = ::write(fd, &trailer, 1);
-    }
+    end_at_whole(fd, g_open_whole.load(), g_open_previous.load());
 }
 
 int write_out(GifFileType* gif, const GifByteType* bytes, int length) {
@@ -51,7 +63,10 @@ int write_out(GifFileType* gif, const GifByteType* bytes, int length) {
     while (done < length) {
         const ssize_t n = ::write(file->fd, bytes + done, static_cast<std::size_t>(length - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n <= 0) {
+            if (file->error == 0) file->error = n < 0 ? errno : EIO;
+            break;
+        }
         done += static_cast<int>(n);
     }
     file->written += done;
@@ -60,7 +75,9 @@ int write_out(GifFileType* gif, const GifByteType* bytes, int length) {
 
 // Marks the bytes written so far as whole frames.
 void mark_whole(GifFile& file) {
+    file.previous = file.whole;
     file.whole = file.written;
+    g_open_previous.store(file.previous);
     g_open_whole.store(file.whole);
 }
 
@@ -171,20 +188,23 @@ private:
             ok = EGifPutLine(m_gif, row, m_rect.width) == GIF_OK;
         }
         if (!ok) {
-            report(m_gif->Error);
-            close_file();
+            fail(m_gif->Error);
             return;
         }
         mark_whole(*m_file);
     }
 
     // Writes the trailer (through EGifCloseFile) and closes the file.
-    void close_file(bool report_errors = false) {
+    void close_file(bool finishing = false) {
         g_open_fd.store(-1);
         if (m_gif) {
             int error = 0;
-            if (EGifCloseFile(m_gif, &error) == GIF_ERROR && report_errors) report(error);
+            const bool ok = EGifCloseFile(m_gif, &error) != GIF_ERROR;
             m_gif = nullptr;
+            if (!ok && finishing && !m_failed) {
+                report(error);
+                if (m_file->fd >= 0) end_at_whole(m_file->fd, m_file->whole, m_file->previous);
+            }
         }
         if (m_file && m_file->fd >= 0) {
             ::close(m_file->fd);
@@ -192,10 +212,24 @@ private:
         }
     }
 
-    void report(int error) {
-        const char* reason = GifErrorString(error);
+    // A write failed: said once, the file ends after the last whole frame, and
+    // the rest of the run is not recorded.
+    void fail(int gif_error) {
+        report(gif_error);
+        g_open_fd.store(-1);
+        end_at_whole(m_file->fd, m_file->whole, m_file->previous);
+        ::close(m_file->fd);
+        m_file->fd = -1;  // giflib's own end of the file goes nowhere
+        close_file();
+    }
+
+    void report(int gif_error) {
+        m_failed = true;
+        const char* reason = m_file->error ? std::strerror(m_file->error) : GifErrorString(gif_error);
         std::fprintf(stderr, "vgalab: recording %s failed: %s\n", m_path.c_str(), reason ? reason : "write error");
     }
+
+    bool failed() const override { return m_failed; }
 
     GifFileType* m_gif;
     std::unique_ptr<GifFile> m_file;
@@ -207,6 +241,7 @@ private:
     std::int64_t m_dirty_since = -1;        // when a change was first seen but not yet taken
     std::int64_t m_written_cs = 0;          // centiseconds of delay written so far
     std::uint64_t m_generation = ~std::uint64_t{0};
+    bool m_failed = false;
 };
 
 }  // namespace

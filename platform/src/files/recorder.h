@@ -19,6 +19,9 @@ public:
     virtual void observe(const Surface& surface, std::int64_t program_ns) = 0;
     // The graphics screen closes or the program ends: the last frame and the file's end.
     virtual void finish(const Surface& surface, std::int64_t program_ns) = 0;
+    // True once a write has failed (said on standard error then); what was
+    // written up to the last whole frame is kept as a file that decodes.
+    virtual bool failed() const = 0;
 };
 
 // A GIF recorder writing `path`; nullptr (after a message on standard error)

@@ -130,6 +130,7 @@ void Trace::call(std::string_view name, std::initializer_list<long long> numbers
     const std::size_t most = name.size() + 21 * numbers.size() + 1;
     if (buffer_size - m_used < most) flush();
     if (m_failed) return;
+    m_line_start = m_used;
     if (most > buffer_size) {
         append(name);
     } else {
@@ -168,7 +169,19 @@ bool Trace::open_file() {
 
 void Trace::append(std::string_view bytes) {
     while (!bytes.empty() && !m_failed) {
-        if (m_used == buffer_size) flush();
+        if (m_used == buffer_size) {
+            // Full in the middle of a line: the whole lines before it go out,
+            // and the line moves to the front. Only a line longer than the
+            // whole buffer is written in pieces.
+            if (m_line_start == 0) {
+                flush();
+            } else {
+                write_out(m_line_start);
+                m_used -= m_line_start;
+                std::memmove(m_buffer.get(), m_buffer.get() + m_line_start, m_used);
+                m_line_start = 0;
+            }
+        }
         const std::size_t n = std::min(bytes.size(), buffer_size - m_used);
         std::memcpy(m_buffer.get() + m_used, bytes.data(), n);
         m_used += n;
@@ -178,10 +191,16 @@ void Trace::append(std::string_view bytes) {
 
 void Trace::flush() {
     if (m_fd < 0 || m_failed) return;
-    const char* p = m_buffer.get();
-    std::size_t left = m_used;
+    write_out(m_used);
     m_used = 0;
-    while (left > 0) {
+    m_line_start = 0;
+}
+
+// The first `size` bytes of the buffer, in one write unless the file refuses part.
+void Trace::write_out(std::size_t size) {
+    const char* p = m_buffer.get();
+    std::size_t left = size;
+    while (left > 0 && !m_failed) {
         const ssize_t n = ::write(m_fd, p, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {

@@ -17,7 +17,9 @@ public:
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
 
-    // Appends to `path` (opened on the first line).
+    // Appends to `path` (opened on the first line). Lines go out whole, many
+    // in one write, which an append puts at the end of the file in one piece:
+    // runs sharing the file interleave whole lines.
     void to_file(std::string path);
     // Keeps the lines in memory instead (tests).
     void to_memory();
@@ -28,12 +30,15 @@ public:
     void call(std::string_view name, std::initializer_list<long long> numbers, const char* text = nullptr);
 
     void flush();
+    // A write failed (said once on standard error; later lines are dropped).
+    bool failed() const { return m_failed; }
     const std::vector<std::string>& lines() const { return m_lines; }
     void clear_lines() { m_lines.clear(); }
 
 private:
     bool open_file();
     void append(std::string_view bytes);
+    void write_out(std::size_t size);
     void report_write_error();
 
     enum class Mode { off, file, memory };
@@ -48,6 +53,7 @@ private:
     static constexpr std::size_t buffer_size = 1 << 16;
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_used = 0;
+    std::size_t m_line_start = 0;  // where the line being formatted begins
 };
 
 // A string in double quotes with C escapes.

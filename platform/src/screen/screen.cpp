@@ -32,6 +32,7 @@ bool Screen::open() {
     if (!m_settings.record.empty() && !m_recorder_tried) {
         m_recorder_tried = true;
         m_recorder = make_gif_recorder(m_settings.record);
+        if (!m_recorder) m_write_failed = true;
     }
     if (m_recorder) m_recorder->observe(m_surface, m_time.current_ns());
     present_if_due(true);
@@ -42,6 +43,7 @@ void Screen::close() {
     if (!m_open) return;
     if (m_recorder) {
         m_recorder->finish(m_surface, m_time.current_ns());
+        if (m_recorder->failed()) m_write_failed = true;
         m_recorder.reset();
     }
     m_open = false;
@@ -121,8 +123,10 @@ void Screen::snapshot() {
     if (m_settings.snapshot.empty() || !m_open) return;
     const std::string path = m_settings.snapshot + "-" + std::to_string(++m_snapshot_count) + ".png";
     std::string error;
-    if (!write_png(m_surface, path, error))
+    if (!write_png(m_surface, path, error)) {
         std::fprintf(stderr, "vgalab: cannot write snapshot %s: %s\n", path.c_str(), error.c_str());
+        m_write_failed = true;
+    }
 }
 
 }  // namespace vgalab

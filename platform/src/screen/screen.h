@@ -66,6 +66,8 @@ public:
 
     // Writes the next snapshot file, if snapshots are asked for and the screen is open.
     void snapshot();
+    // A recording or a snapshot could not be written (said on standard error then).
+    bool write_failed() const { return m_write_failed; }
 
 private:
     void pump_slow();
@@ -82,6 +84,7 @@ private:
     std::unique_ptr<Recorder> m_recorder;
     bool m_recorder_tried = false;
     bool m_open = false;
+    bool m_write_failed = false;
     int m_snapshot_count = 0;
     std::int64_t m_last_present_ns = 0;  // on the real clock
     std::int64_t m_present_cost_ns = 0;  // running average of one present
