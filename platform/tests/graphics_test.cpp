@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console.h"
-#include "picture/font8x8.h"
+#include "picture/font8x16.h"
 #include "testing.h"
 
 namespace {
@@ -24,15 +24,15 @@ void open(const char* directory = "c:\\gfx\\drv") {
     ASSERT_EQ(mode, dos::VGAHI);
 }
 
-// The console text cell (col, row) shows `text` from there on, glyphs in 15 on 0.
+// The 8x16 console text cell (col, row) shows `text` from there on, glyphs in 15 on 0.
 bool shows(int col, int row, const std::string& text) {
     const vgalab::Surface& s = testing::surface();
     for (std::size_t i = 0; i < text.size(); i++) {
-        const auto& glyph = vgalab::font8x8_glyph(static_cast<unsigned char>(text[i]));
-        for (int r = 0; r < 8; r++)
+        const auto& glyph = vgalab::font8x16_glyph(static_cast<unsigned char>(text[i]));
+        for (int r = 0; r < 16; r++)
             for (int b = 0; b < 8; b++) {
                 int want = (glyph[static_cast<std::size_t>(r)] & (0x80u >> b)) ? 15 : 0;
-                if (s.get_pixel((col + static_cast<int>(i)) * 8 + b, row * 8 + r) != want) return false;
+                if (s.get_pixel((col + static_cast<int>(i)) * 8 + b, row * 16 + r) != want) return false;
             }
     }
     return true;
@@ -148,7 +148,7 @@ TEST(Graphics, ConsoleTextAppearsOnTheScreenAtTheTextCursor) {
     EXPECT_EQ(columns, 12);
     EXPECT_TRUE(shows(0, 0, "Columns? 12"));
     EXPECT_TRUE(shows(0, 1, "Rows? "));
-    EXPECT_EQ(dos::getpixel(0, 2 * 8), 15);  // the row below is untouched
+    EXPECT_EQ(dos::getpixel(0, 2 * 16), 15);  // the row below is untouched
 
     // Standard output is not a terminal here, so it gets the same text.
     EXPECT_EQ(testing::output(), "Columns? 12\nRows? \n");

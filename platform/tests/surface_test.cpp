@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "picture/font8x16.h"
 #include "picture/font8x8.h"
 
 namespace {
@@ -52,13 +53,14 @@ bool glyph_bit(unsigned char c, int col, int row) {
     return (vgalab::font8x8_glyph(c)[static_cast<std::size_t>(row)] & (0x80u >> col)) != 0;
 }
 
-// Text cell (col, row) of the console holds `c`: glyph in 15 on 0.
+// Text cell (col, row) of the console holds `c`: its 8x16 glyph in 15 on 0.
 std::vector<std::string> cell_faults(const Surface& s, int col, int row, char c) {
     std::vector<std::string> found;
-    for (int r = 0; r < 8; r++)
+    const auto& glyph = vgalab::font8x16_glyph(static_cast<unsigned char>(c));
+    for (int r = 0; r < 16; r++)
         for (int b = 0; b < 8; b++) {
-            int want = glyph_bit(static_cast<unsigned char>(c), b, r) ? 15 : 0;
-            if (s.get_pixel(col * 8 + b, row * 8 + r) != want) {
+            int want = (glyph[static_cast<std::size_t>(r)] & (0x80u >> b)) ? 15 : 0;
+            if (s.get_pixel(col * 8 + b, row * 16 + r) != want) {
                 found.push_back("cell " + std::to_string(col) + "," + std::to_string(row) + " is not '" +
                                 std::string(1, c) + "'");
                 return found;
@@ -388,8 +390,9 @@ TEST(Surface, ConsoleTextFillsWholeCellsAtTheCursor) {
         EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
     }
     // Untouched cells keep what was drawn before; the cursor is left after "end".
-    EXPECT_EQ(s->get_pixel(2 * 8 + 3, 0 * 8 + 3), 4);
-    EXPECT_EQ(s->get_pixel(0, 2 * 8), 4);
+    EXPECT_EQ(s->get_pixel(2 * 8 + 3, 0 * 16 + 3), 4);
+    EXPECT_EQ(s->get_pixel(0, 2 * 16), 4);
+    EXPECT_EQ(s->get_pixel(0, 4 * 16), 4) << "nothing below the fourth row";
     s->console_put('!');
     EXPECT_TRUE(cell_faults(*s, 3, 3, '!').empty());
     EXPECT_EQ(s->color(), 1);
@@ -404,17 +407,18 @@ TEST(Surface, ConsoleTextWrapsAtEightyColumnsAndScrollsTheScreen) {
     EXPECT_TRUE(cell_faults(*s, 79, 0, 'a').empty());
     EXPECT_TRUE(cell_faults(*s, 0, 1, 'b').empty());
 
-    // Down to the last row, then one more line: everything moves up one row.
-    for (int i = 0; i < 58; i++) s->console_put('\n');
+    // Down to the last of 30 rows, then one more line: everything moves up
+    // one row of 16 pixels.
+    for (int i = 0; i < 28; i++) s->console_put('\n');
     s->console_put('y');
-    EXPECT_TRUE(cell_faults(*s, 0, 59, 'y').empty());
+    EXPECT_TRUE(cell_faults(*s, 0, 29, 'y').empty());
     s->console_put('\n');
     s->console_put('z');
     EXPECT_TRUE(cell_faults(*s, 0, 0, 'b').empty());
-    EXPECT_TRUE(cell_faults(*s, 0, 58, 'y').empty());
-    EXPECT_TRUE(cell_faults(*s, 0, 59, 'z').empty());
-    EXPECT_TRUE(cell_faults(*s, 1, 59, ' ').empty());
-    EXPECT_EQ(s->get_pixel(5, 92), 4);
+    EXPECT_TRUE(cell_faults(*s, 0, 28, 'y').empty());
+    EXPECT_TRUE(cell_faults(*s, 0, 29, 'z').empty());
+    EXPECT_TRUE(cell_faults(*s, 1, 29, ' ').empty());
+    EXPECT_EQ(s->get_pixel(5, 84), 4);
     EXPECT_EQ(s->get_pixel(5, 100), 0);
 
     s->clear();

@@ -1,4 +1,5 @@
-// The 8x8 bitmap font for printable ASCII (32..126).
+// The 8x8 bitmap font of bitmap text (outtextxy): all 256 codes, laid out as
+// the PC's code page 437.
 #pragma once
 
 #include <array>
@@ -6,8 +7,7 @@
 
 namespace vgalab {
 
-// Eight rows, top first; in each row bit 7 is the leftmost pixel. Characters
-// outside 32..126 give an empty glyph.
+// Eight rows, top first; in each row bit 7 is the leftmost pixel.
 const std::array<std::uint8_t, 8>& font8x8_glyph(unsigned char c);
 
 }  // namespace vgalab

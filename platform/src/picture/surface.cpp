@@ -4,14 +4,19 @@
 #include <cmath>
 #include <cstring>
 
+#include "picture/font8x16.h"
 #include "picture/font8x8.h"
 
 namespace vgalab {
 
 namespace {
 
-constexpr int text_columns = Surface::width / 8;
-constexpr int text_rows = Surface::height / 8;
+// Console text on the graphics screen uses 8x16 cells, as the PC's video
+// firmware did in this mode: 80 columns by 30 rows.
+constexpr int cell_width = 8;
+constexpr int cell_height = 16;
+constexpr int text_columns = Surface::width / cell_width;
+constexpr int text_rows = Surface::height / cell_height;
 
 // round(sqrt(n)) for 0 <= n < 2^63, exactly.
 std::int64_t rounded_sqrt(std::int64_t n) {
@@ -220,10 +225,11 @@ void Surface::text(int x, int y, std::string_view s) {
 }
 
 void Surface::glyph_cell(int col, int row, unsigned char c) {
-    const auto& rows = font8x8_glyph(c);
-    for (int r = 0; r < 8; ++r) {
-        std::uint8_t* p = &m_screen.pixels[static_cast<std::size_t>(row * 8 + r) * width + static_cast<std::size_t>(col * 8)];
-        for (int b = 0; b < 8; ++b) p[b] = (rows[r] & (0x80u >> b)) ? 15 : 0;
+    const auto& rows = font8x16_glyph(c);
+    for (int r = 0; r < cell_height; ++r) {
+        std::uint8_t* p = &m_screen.pixels[static_cast<std::size_t>(row * cell_height + r) * width +
+                                    static_cast<std::size_t>(col * cell_width)];
+        for (int b = 0; b < cell_width; ++b) p[b] = (rows[r] & (0x80u >> b)) ? 15 : 0;
     }
 }
 
@@ -255,8 +261,10 @@ void Surface::console_put(char c) {
     }
     if (m_text_row == text_rows) {
         // Scroll the whole screen up by one text row, as the old console did.
-        std::memmove(m_screen.pixels.data(), m_screen.pixels.data() + width * 8, static_cast<std::size_t>(width) * (height - 8));
-        std::memset(m_screen.pixels.data() + static_cast<std::size_t>(width) * (height - 8), 0, static_cast<std::size_t>(width) * 8);
+        constexpr auto row_bytes = static_cast<std::size_t>(width) * cell_height;
+        auto& pixels = m_screen.pixels;
+        std::memmove(pixels.data(), pixels.data() + row_bytes, pixels.size() - row_bytes);
+        std::memset(pixels.data() + pixels.size() - row_bytes, 0, row_bytes);
         m_text_row = text_rows - 1;
     }
 }

@@ -39,11 +39,15 @@ public:
     void rectangle(int left, int top, int right, int bottom);
     void line(int x1, int y1, int x2, int y2);
     void circle(int cx, int cy, int radius);
-    void text(int x, int y, std::string_view s);  // glyph pixels only, drawing colour
+    // Bitmap text in the 8x8 font: glyph pixels only, in the drawing colour; a
+    // character whose cell is not wholly on the screen is left out.
+    void text(int x, int y, std::string_view s);
 
-    // Console text at the 80x60 text cursor: full cells in colour 15 on 0,
-    // "\n" and "\r" move the cursor, "\b" steps back, the screen scrolls up at
-    // the bottom. Returns nothing; the cursor lives here so cleardevice homes it.
+    // Console text at the 80x30 text cursor: full 8x16 cells in colour 15 on 0.
+    // "\n" and "\r" move the cursor, "\b" steps back, "\t" goes to the next
+    // tab stop and "\a" shows nothing; every other byte is drawn as its glyph.
+    // The screen scrolls up at the bottom; the cursor lives here so cleardevice
+    // homes it.
     void console_put(char c);
     void console_home() { m_text_col = m_text_row = 0; }
 
