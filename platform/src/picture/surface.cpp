@@ -228,7 +228,7 @@ void Surface::glyph_cell(int col, int row, unsigned char c) {
     const auto& rows = font8x16_glyph(c);
     for (int r = 0; r < cell_height; ++r) {
         std::uint8_t* p = &m_screen.pixels[static_cast<std::size_t>(row * cell_height + r) * width +
-                                    static_cast<std::size_t>(col * cell_width)];
+                                           static_cast<std::size_t>(col * cell_width)];
         for (int b = 0; b < cell_width; ++b) p[b] = (rows[r] & (0x80u >> b)) ? 15 : 0;
     }
 }
