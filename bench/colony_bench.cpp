@@ -9,6 +9,7 @@
 #include "colony_probe.h"
 #include "console.h"
 #include "graphics.h"
+#include "paired.h"
 #include "simclock.h"
 #include "testing.h"
 
@@ -62,6 +63,25 @@ void BM_ClockReading(benchmark::State& state)
     state.SetLabel(state.range(0) ? "real" : "virtual");
 }
 BENCHMARK(BM_ClockReading)->Arg(0)->Arg(1);
+
+// The tick of a reading from the span the clock keeps, against working it out
+// with a division at every reading, on two clocks of the same kind.
+void BM_TicksVsDivision(benchmark::State& state)
+{
+    const auto kind = state.range(0) ? vgalab::ClockKind::real : vgalab::ClockKind::virtual_time;
+    vgalab::TimeSource divided(kind, 0), kept(kind, 0);
+    constexpr int batch = 10000;
+    bench::run_paired(
+        state, batch,
+        [&] {
+            for (int i = 0; i < batch; ++i) benchmark::DoNotOptimize(vgalab::ticks_for_ns(divided.now_ns()));
+        },
+        [&] {
+            for (int i = 0; i < batch; ++i) benchmark::DoNotOptimize(kept.ticks());
+        });
+    state.SetLabel(state.range(0) ? "real" : "virtual");
+}
+BENCHMARK(BM_TicksVsDivision)->Arg(0)->Arg(1);
 
 }  // namespace
 

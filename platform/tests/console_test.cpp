@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "graphics.h"
 #include "runtime.h"
 #include "testing.h"
+#include "time/clock.h"
 
 namespace {
 
@@ -225,6 +228,36 @@ TEST(Clock, TicksPerDay) {
     EXPECT_EQ(vgalab::ticks_for_ns(1'000'000'000LL), 18);
     EXPECT_EQ(vgalab::ticks_for_ns(10'000'000'000LL), 182);
     EXPECT_EQ(vgalab::ticks_for_ns(2 * 86'400'000'000'000LL), 2 * 1573040);  // on across midnight
+}
+
+// A reading keeps its tick's span to skip the division: whatever order the
+// times come in, each must read exactly the ticks of its own time, on both
+// sides of every boundary it lands near.
+TEST(Clock, EachReadingGivesTheTicksOfItsOwnTime) {
+    struct Script final : vgalab::RealClock {
+        std::vector<std::int64_t> times{0};
+        std::size_t next = 0;
+        std::int64_t now_ns() override { return times[std::min(next++, times.size() - 1)]; }
+        void sleep_ns(std::int64_t) override {}
+    } script;
+    std::vector<std::int64_t> expected;
+    for (const std::int64_t tick : {1LL, 2LL, 18LL, 19LL, 1573039LL, 1573040LL, 2147483647LL, 2147483648LL})
+        for (const std::int64_t offset : {-1, 0, 1}) expected.push_back(vgalab::first_ns_of_tick(tick) + offset);
+    std::mt19937_64 shuffle(4660);
+    std::vector<std::int64_t> backwards(expected.rbegin(), expected.rend());
+    std::vector<std::int64_t> shuffled = expected;
+    std::shuffle(shuffled.begin(), shuffled.end(), shuffle);
+    for (const auto* order : {&expected, &backwards, &shuffled})
+        script.times.insert(script.times.end(), order->begin(), order->end());
+
+    vgalab::TimeSource time(vgalab::ClockKind::real, 0, &script);
+    for (std::size_t i = 1; i < script.times.size(); ++i) {
+        const std::int64_t ns = script.times[i];
+        ASSERT_EQ(time.ticks(), vgalab::ticks_for_ns(ns)) << "at " << ns << " ns";
+    }
+    // The boundaries themselves: one nanosecond before a tick's first is the tick before.
+    for (const std::int64_t tick : {1LL, 18LL, 1573040LL})
+        EXPECT_EQ(vgalab::ticks_for_ns(vgalab::first_ns_of_tick(tick) - 1), tick - 1);
 }
 
 TEST(Clock, BusyWaitOnReadingsEnds) {

@@ -12,9 +12,24 @@ std::int64_t steady_ns() {
         .count();
 }
 
+namespace {
+
+constexpr std::int64_t ticks_per_day = 1573040;
+constexpr std::int64_t ns_per_day = 86'400'000'000'000LL;
+
+std::int64_t whole_ticks(std::int64_t ns) {
+    return static_cast<std::int64_t>(static_cast<__int128>(ns) * ticks_per_day / ns_per_day);
+}
+
+}  // namespace
+
 std::int32_t ticks_for_ns(std::int64_t ns) {
     if (ns < 0) return 0;
-    return static_cast<std::int32_t>(static_cast<__int128>(ns) * 1573040 / 86'400'000'000'000LL);
+    return static_cast<std::int32_t>(whole_ticks(ns));
+}
+
+std::int64_t first_ns_of_tick(std::int64_t tick) {
+    return static_cast<std::int64_t>((static_cast<__int128>(tick) * ns_per_day + ticks_per_day - 1) / ticks_per_day);
 }
 
 namespace {
@@ -38,9 +53,15 @@ TimeSource::TimeSource(ClockKind kind, std::int64_t epoch, RealClock* real)
       m_real(real),
       m_start_real_ns(real ? real->now_ns() : steady_ns()) {}
 
-std::int64_t TimeSource::now_ns() {
-    if (m_kind == ClockKind::virtual_time) return m_virtual_ns += virtual_quantum_ns;
-    return (m_real ? m_real->now_ns() : steady_ns()) - m_start_real_ns;
+std::int64_t TimeSource::real_ns() const { return (m_real ? m_real->now_ns() : steady_ns()) - m_start_real_ns; }
+
+std::int32_t TimeSource::enter_tick(std::int64_t ns) {
+    if (ns < 0) return 0;
+    const std::int64_t tick = whole_ticks(ns);
+    m_tick = static_cast<std::int32_t>(tick);
+    m_tick_from_ns = first_ns_of_tick(tick);
+    m_tick_until_ns = first_ns_of_tick(tick + 1);
+    return m_tick;
 }
 
 std::int64_t TimeSource::current_ns() const {
@@ -52,8 +73,6 @@ std::int64_t TimeSource::calendar_seconds() {
     if (m_kind == ClockKind::virtual_time) return m_epoch + now_ns() / 1'000'000'000;
     return static_cast<std::int64_t>(std::time(nullptr));
 }
-
-std::int32_t TimeSource::ticks() { return ticks_for_ns(now_ns()); }
 
 void TimeSource::advance(std::int64_t ns) {
     if (m_kind == ClockKind::virtual_time && ns > 0) m_virtual_ns += ns;
