@@ -33,18 +33,20 @@ TEST_F(GifRecorderTest, FramesFollowTheProgramClock) {
     std::vector<std::vector<std::uint8_t>> shown;
 
     recorder->observe(surface, 0);  // the screen opens, black
-    shown.push_back(pixels_of(surface));
     surface.set_fill(1, 12);
     surface.bar(10, 20, 49, 59);
-    recorder->observe(surface, 10 * ms);   // too soon after the first frame: noted only
+    recorder->observe(surface, 10 * ms);   // black stood 10 ms: merged into this picture
     recorder->observe(surface, 30 * ms);
-    recorder->observe(surface, 500 * ms);  // taken, as if from 40 ms on
+    recorder->observe(surface, 500 * ms);
     shown.push_back(pixels_of(surface));
     recorder->observe(surface, 900 * ms);  // nothing changed: no frame
     surface.clear();
-    recorder->observe(surface, 1000 * ms);  // same generation change, different picture
-    shown.push_back(pixels_of(surface));
+    recorder->observe(surface, 1000 * ms);  // the frame of the bar ends here
     surface.set_fill(1, 12);
+    surface.bar(10, 20, 49, 59);
+    recorder->observe(surface, 1010 * ms);  // black stood 10 ms: merged into the bar again
+    recorder->observe(surface, 1100 * ms);
+    surface.clear();
     surface.bar(600, 400, 639, 479);
     recorder->finish(surface, 1234 * ms);  // the last change is taken at once
     shown.push_back(pixels_of(surface));
@@ -52,11 +54,12 @@ TEST_F(GifRecorderTest, FramesFollowTheProgramClock) {
 
     std::vector<std::uint32_t> colours;
     const auto frames = testkit::read_gif(path("run.gif"), &colours);
-    ASSERT_EQ(frames.size(), shown.size());
-    const int delays[] = {4, 96, 23, 100};  // the last picture is held for a second
+    ASSERT_EQ(frames.size(), 3u);
+    const std::vector<std::uint8_t> pictures[] = {shown[0], shown[0], shown[1]};
+    const int delays[] = {100, 23, 200};  // the last picture is held for two seconds
     for (std::size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(frames[i].picture, shown[i]);
+        EXPECT_EQ(frames[i].picture, pictures[i]);
         EXPECT_EQ(frames[i].delay_cs, delays[i]);
     }
     ASSERT_EQ(colours.size(), 16u);

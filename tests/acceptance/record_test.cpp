@@ -26,7 +26,9 @@ TEST(Record, GifHoldsTheRunOnTheProgramClock) {
     const auto frames = testkit::read_gif(run.path("run.gif"));
     ASSERT_GE(frames.size(), 5u);
 
-    EXPECT_EQ(frames.front().picture, std::vector<std::uint8_t>(640 * 480, 0));  // as the screen opened
+    // The black of the opening stood no time: it is merged into the first drawing.
+    EXPECT_EQ(red_squares(frames.front().picture), 1);
+    EXPECT_EQ(frames.front().delay_cs, 20);
     const auto last = run.snapshot(3);  // the screen at the last key wait (after a key and a line), as it closed
     ASSERT_TRUE(last.has_value());
     EXPECT_EQ(frames.back().picture, *last);
@@ -65,5 +67,38 @@ TEST_P(RecordSignal, RunEndedByASignalLeavesAGifThatDecodes) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, RecordSignal, ::testing::Values(SIGTERM, SIGUSR1, SIGALRM),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// Every recording plays as the program ran: no frame but the last stands
+// under 4 cs (a picture shown for less is merged into the next), and the last
+// holds at least 2 s before the loop starts over.
+TEST(Record, NoFrameButTheLastIsUnderFourCentisecondsAndTheLastHoldsTwoSeconds) {
+    struct Case {
+        const char* program;
+        bool clears_at_the_end;  // cleardevice after the last key, before closegraph
+    };
+    const Case cases[] = {{"rosette", false}, {"pixelprobe", false}, {"mazedemo", false}, {"colonysim", true},
+                          {"keyecho", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const testkit::Run run = testkit::run(c.program, {.input = "q1\n", .env = {{"VGALAB_RECORD", "run.gif"}}});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const auto frames = testkit::read_gif(run.path("run.gif"));
+        ASSERT_FALSE(frames.empty());
+        for (std::size_t i = 0; i + 1 < frames.size(); ++i) EXPECT_GE(frames[i].delay_cs, 4) << "frame " << i;
+        EXPECT_GE(frames.back().delay_cs, 200);
+        // The end picture is the screen as the program left it.
+        const auto last = run.snapshot(run.snapshot_count());
+        ASSERT_TRUE(last.has_value());
+        EXPECT_EQ(frames.back().picture, c.clears_at_the_end ? std::vector<std::uint8_t>(640 * 480, 0) : *last);
+    }
+}
+
+TEST(Record, ANameOtherThanGifIsToldThatTheRecordingIsAGif) {
+    const testkit::Run run = testkit::run("rosette", {.input = "x", .env = {{"VGALAB_RECORD", "run.png"}}});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "vgalab: the recording run.png is a GIF (its name does not end in .gif)\n");
+    EXPECT_FALSE(testkit::read_gif(run.path("run.png")).empty());
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "files/frame_timing.h"
 #include "files/recorder.h"
 #include "picture/surface.h"
 #include "console/terminal_guard.h"
@@ -81,11 +83,6 @@ void mark_whole(GifFile& file) {
     g_open_whole.store(file.whole);
 }
 
-constexpr std::int64_t min_frame_ns = 40'000'000;   // 1/25 s
-constexpr std::int64_t ns_per_cs = 10'000'000;
-// The last picture stays up at least this long before the animation starts over.
-constexpr std::int64_t last_frame_hold_ns = 1'000'000'000;
-
 struct Rect {
     int left = 0, top = 0, width = 0, height = 0;
 };
@@ -114,84 +111,81 @@ class GifRecorder final : public Recorder {
 public:
     GifRecorder(GifFileType* gif, std::unique_ptr<GifFile> file, std::string path)
         : m_gif(gif), m_file(std::move(file)), m_path(std::move(path)) {
-        m_shown.resize(static_cast<std::size_t>(Surface::width) * Surface::height);
+        m_pending.resize(static_cast<std::size_t>(Surface::width) * Surface::height);
+        m_written.resize(m_pending.size());
     }
 
     ~GifRecorder() override { close_file(); }
 
     void observe(const Surface& surface, std::int64_t program_ns) override {
         if (!m_gif || surface.generation() == m_generation) return;
-        if (m_have_frame && program_ns - m_frame_ns < min_frame_ns) {
-            if (m_dirty_since < 0) m_dirty_since = program_ns;
-            return;
-        }
-        take(surface, program_ns);
+        if (m_changed_ns < 0) m_changed_ns = program_ns;
+        // The picture shown now is merged into what follows it anyway: the
+        // surface is looked at again later, not on every call of a busy loop.
+        if (m_timing.too_soon(program_ns)) return;
+        take(surface);
     }
 
     void finish(const Surface& surface, std::int64_t program_ns) override {
         if (!m_gif) return;
-        if (surface.generation() != m_generation) take(surface, program_ns);
-        if (m_have_frame && m_gif) {
-            write_frame(std::max(program_ns, m_frame_ns + last_frame_hold_ns));
+        if (surface.generation() != m_generation) {
+            if (m_changed_ns < 0) m_changed_ns = program_ns;
+            take(surface);
         }
+        if (m_timing.started()) write_frame(m_timing.finish(program_ns));
         close_file(true);
     }
 
 private:
-    // A new picture: the one shown until now is written, with its delay ending
-    // when this change was first seen (but no sooner than 1/25 s after it began).
-    void take(const Surface& surface, std::int64_t program_ns) {
+    // The surface as it is now becomes the picture shown since the change was
+    // first seen; the picture before it is written as a frame, unless it stood
+    // too short and is merged into this one.
+    void take(const Surface& surface) {
         m_generation = surface.generation();
+        const std::int64_t at = m_changed_ns;
+        m_changed_ns = -1;
         const std::uint8_t* pixels = surface.pixels();
-        std::int64_t at = program_ns;
-        if (m_have_frame) {
-            const Rect rect = changed_rect(m_shown.data(), pixels);
-            if (rect.width == 0) {
-                m_dirty_since = -1;
-                return;  // same picture as shown: its time on screen goes on
-            }
-            if (m_dirty_since >= 0) at = std::clamp(m_dirty_since, m_frame_ns + min_frame_ns, program_ns);
-            write_frame(at);
+        if (m_timing.started() && std::memcmp(m_pending.data(), pixels, m_pending.size()) == 0)
+            return;  // the same picture: its time on screen goes on
+        if (const auto delay = m_timing.next_picture(at)) {
+            write_frame(*delay);
             if (!m_gif) return;
-            m_rect = rect;
-        } else {
-            m_rect = {0, 0, Surface::width, Surface::height};
-            m_written_cs = (at + ns_per_cs / 2) / ns_per_cs;
         }
-        std::memcpy(m_shown.data(), pixels, m_shown.size());
-        m_frame_ns = at;
-        m_have_frame = true;
-        m_dirty_since = -1;
+        std::memcpy(m_pending.data(), pixels, m_pending.size());
     }
 
-    // Writes the picture held in m_shown (its changed rectangle) to stay up
-    // until `until_ns`. Delays are rounded on the running total, so they add up
-    // to the program's time without drift.
-    void write_frame(std::int64_t until_ns) {
-        const std::int64_t end_cs = (until_ns + ns_per_cs / 2) / ns_per_cs;
-        const std::int64_t delay = std::clamp<std::int64_t>(end_cs - m_written_cs, 0, 65535);
-        m_written_cs += delay;
+    // Writes the pending picture (the part that differs from the frame before)
+    // with `delay` centiseconds.
+    void write_frame(int delay) {
+        Rect rect{0, 0, Surface::width, Surface::height};
+        if (m_frames_written > 0) {
+            rect = changed_rect(m_written.data(), m_pending.data());
+            // A merged run can end on the picture of the frame before: one
+            // unchanged pixel carries its delay.
+            if (rect.width == 0) rect = {0, 0, 1, 1};
+        }
 
         GraphicsControlBlock control{};
         control.DisposalMode = DISPOSE_DO_NOT;
         control.UserInputFlag = false;
-        control.DelayTime = static_cast<int>(delay);
+        control.DelayTime = delay;
         control.TransparentColor = NO_TRANSPARENT_COLOR;
         GifByteType extension[4];
         const std::size_t length = EGifGCBToExtension(&control, extension);
         bool ok = EGifPutExtension(m_gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_OK &&
-                  EGifPutImageDesc(m_gif, m_rect.left, m_rect.top, m_rect.width, m_rect.height, false, nullptr) ==
-                      GIF_OK;
-        for (int y = m_rect.top; ok && y < m_rect.top + m_rect.height; ++y) {
-            GifPixelType* row = m_shown.data() + static_cast<std::size_t>(y) * Surface::width +
-                                static_cast<std::size_t>(m_rect.left);
-            ok = EGifPutLine(m_gif, row, m_rect.width) == GIF_OK;
+                  EGifPutImageDesc(m_gif, rect.left, rect.top, rect.width, rect.height, false, nullptr) == GIF_OK;
+        for (int y = rect.top; ok && y < rect.top + rect.height; ++y) {
+            GifPixelType* row =
+                m_pending.data() + static_cast<std::size_t>(y) * Surface::width + static_cast<std::size_t>(rect.left);
+            ok = EGifPutLine(m_gif, row, rect.width) == GIF_OK;
         }
         if (!ok) {
             fail(m_gif->Error);
             return;
         }
         mark_whole(*m_file);
+        std::memcpy(m_written.data(), m_pending.data(), m_written.size());
+        ++m_frames_written;
     }
 
     // Writes the trailer (through EGifCloseFile) and closes the file.
@@ -234,15 +228,21 @@ private:
     GifFileType* m_gif;
     std::unique_ptr<GifFile> m_file;
     std::string m_path;
-    std::vector<std::uint8_t> m_shown;      // the picture of the frame not yet written
-    Rect m_rect;                            // its part that differs from the frame before
-    bool m_have_frame = false;
-    std::int64_t m_frame_ns = 0;            // when it appeared
-    std::int64_t m_dirty_since = -1;        // when a change was first seen but not yet taken
-    std::int64_t m_written_cs = 0;          // centiseconds of delay written so far
+    FrameTiming m_timing;
+    std::vector<std::uint8_t> m_pending;  // the picture shown now, not yet written
+    std::vector<std::uint8_t> m_written;  // the picture of the last frame written
+    int m_frames_written = 0;
+    std::int64_t m_changed_ns = -1;       // when a change was first seen but not yet taken
     std::uint64_t m_generation = ~std::uint64_t{0};
     bool m_failed = false;
 };
+
+bool has_gif_name(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string end = path.substr(path.size() - 4);
+    for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return end == ".gif";
+}
 
 }  // namespace
 
@@ -286,6 +286,8 @@ std::unique_ptr<Recorder> make_gif_recorder(const std::string& path) {
         ::close(file->fd);
         return nullptr;
     }
+    if (!has_gif_name(path))
+        std::fprintf(stderr, "vgalab: the recording %s is a GIF (its name does not end in .gif)\n", path.c_str());
     mark_whole(*file);
     g_open_fd.store(file->fd);
     terminal_guard::set_abnormal_end_hook(&end_recording_abruptly);

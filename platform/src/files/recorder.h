@@ -14,8 +14,8 @@ public:
     virtual ~Recorder() = default;
     // Called from platform calls (clock readings, pauses, key waits) with the
     // program's clock, and once when the graphics screen opens. Cheap when it
-    // has nothing to do: it takes a frame only when the surface's generation
-    // changed and at least 1/25 s of program time has passed since the last.
+    // has nothing to do: it looks at the surface only when its generation
+    // changed and the picture shown now has stood 1/25 s of program time.
     virtual void observe(const Surface& surface, std::int64_t program_ns) = 0;
     // The graphics screen closes or the program ends: the last frame and the file's end.
     virtual void finish(const Surface& surface, std::int64_t program_ns) = 0;

@@ -93,6 +93,8 @@ void Screen::pause(std::int64_t ns) {
     // is in the trace by then.
     m_trace.flush();
     if (m_time.kind() == ClockKind::virtual_time) {
+        // What was drawn before the pause is seen at its own time.
+        pump();
         m_time.advance(ns);
         pump();
         present_if_due(true);
