@@ -55,10 +55,12 @@ TEST_P(RecordSignal, RunEndedByASignalLeavesAGifThatDecodes) {
     testkit::TempDir temp("vgalab-record");
     const std::string dir = temp.path();
     // keyecho draws, then pauses 200 ms four times before its first key wait.
+    // A frame is written once the next picture has come, so the signal comes
+    // well after the third square (the start of a sanitized build is slow).
     const testkit::Run run = testkit::sh(
         "cd " + dir + " && unset VGALAB_SNAPSHOT VGALAB_TRACE; export ASAN_OPTIONS=detect_leaks=0; "
         "VGALAB_CLOCK=real VGALAB_DISPLAY=headless VGALAB_RECORD=" + dir + "/run.gif timeout --preserve-status -s " +
-        sigabbrev_np(GetParam()) + " 0.5 " + testkit::bin_dir() + "/keyecho </dev/zero; echo $?");
+        sigabbrev_np(GetParam()) + " 1.5 " + testkit::bin_dir() + "/keyecho </dev/zero; echo $?");
     EXPECT_EQ(run.out, std::to_string(128 + GetParam()) + "\n");  // ended by the signal
     const auto frames = testkit::read_gif(dir + "/run.gif");
     ASSERT_GE(frames.size(), 2u) << "the recording does not decode";
