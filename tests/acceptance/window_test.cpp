@@ -149,4 +149,39 @@ TEST_F(WindowTest, AutomaticChoiceMovesOnWhenTheWindowCannotOpen) {
     EXPECT_TRUE(run.snapshot(1).has_value());
 }
 
+// The same when SDL2 itself cannot be loaded (a broken copy found first): a
+// window asked for by name says why and initgraph fails; the automatic choice
+// moves on.
+TEST(WindowLibrary, AWindowWithoutALoadableSdlFallsBackAsWithoutAServer) {
+    const testkit::TempDir libs("vgalab-broken-sdl");
+    std::FILE* broken = std::fopen(libs.path("libSDL2-2.0.so.0").c_str(), "w");  // empty: not a library
+    ASSERT_NE(broken, nullptr);
+    std::fclose(broken);
+    const char* inherited = std::getenv("LD_LIBRARY_PATH");
+    const std::string path = libs.path() + (inherited ? std::string(":") + inherited : "");
+    const testkit::Run chosen =
+        testkit::run("rosette", {.input = "x", .env = {{"VGALAB_DISPLAY", "window"}, {"LD_LIBRARY_PATH", path}, {"DISPLAY", ":0"}}});
+    EXPECT_EQ(chosen.status, 255);
+    EXPECT_NE(chosen.err.find("vgalab: cannot open a window: SDL2 cannot be loaded ("), std::string::npos) << chosen.err;
+    const testkit::Run automatic =
+        testkit::run("rosette", {.input = "x", .env = {{"VGALAB_DISPLAY", "auto"}, {"LD_LIBRARY_PATH", path}, {"DISPLAY", ":0"}}});
+    EXPECT_EQ(automatic.status, 0) << automatic.err;
+    EXPECT_EQ(automatic.err, "");
+    EXPECT_TRUE(automatic.snapshot(1).has_value());
+}
+
+// Start-up pays only for what every run needs: the window's library is loaded
+// when a window is asked for, never at start.
+TEST(WindowLibrary, NoProgramLoadsItAtStart) {
+    for (const std::string& program : testkit::split_lines(testkit::read_file(std::string(VGALAB_SOURCE_DIR) + "/programs.txt"))) {
+        if (program.empty() || program[0] == '#') continue;
+        SCOPED_TRACE(program);
+        // The dynamic loader lists what it loads for a program and stops (as ldd does).
+        const testkit::Run run = testkit::spawn({testkit::bin_dir() + "/" + program}, {{"LD_TRACE_LOADED_OBJECTS", "1"}}, ".");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find("libc.so"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("SDL"), std::string::npos) << run.out;
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <dlfcn.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -21,6 +22,74 @@
 
 namespace vgalab {
 namespace {
+
+// SDL2 is loaded when a window is first asked for, not linked: a program that
+// never opens a window then starts without loading it and the dozens of
+// libraries it pulls in. These are the functions the window uses.
+#define VGALAB_SDL_FUNCTIONS(X) \
+    X(CreateRenderer) \
+    X(CreateTexture) \
+    X(CreateWindow) \
+    X(DestroyRenderer) \
+    X(DestroyTexture) \
+    X(DestroyWindow) \
+    X(GetCurrentVideoDriver) \
+    X(GetError) \
+    X(GetRendererOutputSize) \
+    X(GetWindowFlags) \
+    X(GetWindowWMInfo) \
+    X(InitSubSystem) \
+    X(LockTexture) \
+    X(PollEvent) \
+    X(Quit) \
+    X(QuitSubSystem) \
+    X(RenderClear) \
+    X(RenderCopy) \
+    X(RenderPresent) \
+    X(SetHint) \
+    X(SetRenderDrawColor) \
+    X(SetWindowFullscreen) \
+    X(StartTextInput) \
+    X(UnlockTexture) \
+    X(WaitEventTimeout)
+
+struct SdlLibrary {
+#define VGALAB_SDL_POINTER(name) decltype(&::SDL_##name) name = nullptr;
+    VGALAB_SDL_FUNCTIONS(VGALAB_SDL_POINTER)
+#undef VGALAB_SDL_POINTER
+};
+
+// The run-time name of SDL 2 on Linux, found the way the dynamic linker finds
+// any library (LD_LIBRARY_PATH, the cache, the system folders).
+constexpr const char* sdl_library_name = "libSDL2-2.0.so.0";
+
+const SdlLibrary* g_sdl = nullptr;
+
+// Loads SDL2 once (it stays loaded: it may have threads and exit handlers of
+// its own); false after putting the reason in `why`.
+bool load_sdl(std::string& why) {
+    static SdlLibrary library;
+    static std::string failure;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        void* handle = ::dlopen(sdl_library_name, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* error = ::dlerror();
+            failure = std::string("SDL2 cannot be loaded (") + (error ? error : sdl_library_name) + ")";
+        }
+#define VGALAB_SDL_LOAD(name)                                                                     \
+        if (handle && failure.empty()) {                                                          \
+            library.name = reinterpret_cast<decltype(library.name)>(::dlsym(handle, "SDL_" #name)); \
+            if (!library.name) failure = "SDL2 has no SDL_" #name;                                \
+        }
+        VGALAB_SDL_FUNCTIONS(VGALAB_SDL_LOAD)
+#undef VGALAB_SDL_LOAD
+        if (failure.empty()) g_sdl = &library;
+    }
+    why = failure;
+    return g_sdl != nullptr;
+}
 
 // The X connection of the open window, for the abnormal-end hook: shutting
 // its socket down is async-signal-safe, and the server then takes the window
@@ -61,12 +130,12 @@ int extended_scan_code(SDL_Keycode key) {
 // window nobody can see would wait for keys for ever, so that counts as no
 // window, unless the user named the driver in SDL_VIDEODRIVER.
 bool init_visible_video() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    const char* driver = SDL_GetCurrentVideoDriver();
+    if (g_sdl->InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* driver = g_sdl->GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const bool invisible = !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
     if (invisible && !(asked && *asked)) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        g_sdl->QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     return true;
@@ -79,18 +148,18 @@ public:
     bool open(const DisplayContext& context) override {
         if (m_window) return true;
         // Ctrl+C in the starting terminal is the terminal guard's business.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        g_sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        g_sdl->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         if (!init_visible_video()) return false;
-        m_window = SDL_CreateWindow(context.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        m_window = g_sdl->CreateWindow(context.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     Surface::width, Surface::height,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (m_window) m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+        if (m_window) m_renderer = g_sdl->CreateRenderer(m_window, -1, 0);
         if (m_renderer)
-            m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+            m_texture = g_sdl->CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
                                           SDL_TEXTUREACCESS_STREAMING, Surface::width, Surface::height);
         if (!m_texture) {
-            const char* reason = SDL_GetError();
+            const char* reason = g_sdl->GetError();
             std::fprintf(stderr, "vgalab: cannot open a window: %s\n",
                          reason && *reason ? reason : "the display server refused it");
             close();
@@ -98,7 +167,7 @@ public:
         }
         remember_connection();
         terminal_guard::set_abnormal_end_hook(&drop_window_connection);
-        SDL_StartTextInput();
+        g_sdl->StartTextInput();
         m_generation_shown = ~std::uint64_t{0};
         m_keys.clear();
         clear_window();
@@ -125,7 +194,7 @@ public:
 
     void wait(KeyQueue& keys, int timeout_ms) override {
         if (!m_window) return;
-        if (m_keys.empty()) SDL_WaitEventTimeout(nullptr, timeout_ms > 0 ? timeout_ms : 0);
+        if (m_keys.empty()) g_sdl->WaitEventTimeout(nullptr, timeout_ms > 0 ? timeout_ms : 0);
         poll(keys);
     }
 
@@ -134,14 +203,14 @@ public:
     void close() override {
         if (!m_window && !m_renderer && !m_texture) return;
         g_x11_socket.store(-1);
-        if (m_texture) SDL_DestroyTexture(m_texture);
-        if (m_renderer) SDL_DestroyRenderer(m_renderer);
-        if (m_window) SDL_DestroyWindow(m_window);
+        if (m_texture) g_sdl->DestroyTexture(m_texture);
+        if (m_renderer) g_sdl->DestroyRenderer(m_renderer);
+        if (m_window) g_sdl->DestroyWindow(m_window);
         m_texture = nullptr;
         m_renderer = nullptr;
         m_window = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_Quit();
+        g_sdl->QuitSubSystem(SDL_INIT_VIDEO);
+        g_sdl->Quit();
     }
 
 private:
@@ -149,35 +218,35 @@ private:
 #if defined(SDL_VIDEO_DRIVER_X11)
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(m_window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+        if (g_sdl->GetWindowWMInfo(m_window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
             g_x11_socket.store(ConnectionNumber(info.info.x11.display));
 #endif
     }
 
     void clear_window() {
-        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-        SDL_RenderClear(m_renderer);
-        SDL_RenderPresent(m_renderer);
+        g_sdl->SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        g_sdl->RenderClear(m_renderer);
+        g_sdl->RenderPresent(m_renderer);
     }
 
     void upload(const Surface& surface) {
         void* pixels = nullptr;
         int pitch = 0;
-        if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitch) != 0) return;
+        if (g_sdl->LockTexture(m_texture, nullptr, &pixels, &pitch) != 0) return;
         const std::uint8_t* source = surface.pixels();
         for (int y = 0; y < Surface::height; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
                                                          static_cast<std::ptrdiff_t>(y) * pitch);
             for (int x = 0; x < Surface::width; ++x) row[x] = 0xFF000000u | palette[*source++ & 15];
         }
-        SDL_UnlockTexture(m_texture);
+        g_sdl->UnlockTexture(m_texture);
     }
 
     // The picture at the largest whole scale that fits, centred on black; a
     // window smaller than the picture gets it shrunk to fit instead.
     void render() {
         int out_w = 0, out_h = 0;
-        SDL_GetRendererOutputSize(m_renderer, &out_w, &out_h);
+        g_sdl->GetRendererOutputSize(m_renderer, &out_w, &out_h);
         int factor = std::min(out_w / Surface::width, out_h / Surface::height);
         SDL_Rect target;
         if (factor >= 1) {
@@ -192,16 +261,16 @@ private:
         }
         target.x = (out_w - target.w) / 2;
         target.y = (out_h - target.h) / 2;
-        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-        SDL_RenderClear(m_renderer);
-        SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
-        SDL_RenderPresent(m_renderer);
+        g_sdl->SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        g_sdl->RenderClear(m_renderer);
+        g_sdl->RenderCopy(m_renderer, m_texture, nullptr, &target);
+        g_sdl->RenderPresent(m_renderer);
         m_needs_render = false;
     }
 
     void pump_events() {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) handle(event);
+        while (g_sdl->PollEvent(&event)) handle(event);
     }
 
     void handle(const SDL_Event& event) {
@@ -261,8 +330,8 @@ private:
     }
 
     void toggle_fullscreen() {
-        const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        const bool full = (g_sdl->GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        g_sdl->SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         m_needs_render = true;
     }
 
@@ -286,12 +355,17 @@ private:
 // Only when a display server answers, so that the automatic choice can move on
 // to the terminal when it does not.
 std::unique_ptr<Display> make_window_display(bool chosen) {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    std::string why;
+    if (!load_sdl(why)) {
+        if (chosen) std::fprintf(stderr, "vgalab: cannot open a window: %s\n", why.c_str());
+        return nullptr;
+    }
+    g_sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!init_visible_video()) {
         if (chosen) std::fputs("vgalab: cannot open a window: no display server can be reached\n", stderr);
         return nullptr;
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    g_sdl->QuitSubSystem(SDL_INIT_VIDEO);
     return std::make_unique<WindowDisplay>();
 }
 
