@@ -27,6 +27,12 @@ bool asknumber(const char* prompt, int& value) {
             dos::cout << "\n Number out of range";
             continue;
         }
+        if (dos::cin.out_of_range()) {
+            // More digits than any variable holds: too large all the same.
+            dos::cin.clear();
+            dos::cout << "\n Number out of range";
+            continue;
+        }
         if (dos::cin.eof()) return false;
         dos::cin.clear();
         dos::cin.ignore_line();

@@ -1,7 +1,11 @@
 #include "driver.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <set>
+#include <string>
 
 #include "console.h"
 #include "sort.h"
@@ -66,14 +70,7 @@ bool readdata(const char* name)
     if (fp == nullptr) {
         return fail("read", name, errno);
     }
-    int i = 0;
-    int k;
-    // fscanf gives 0 on a word that is not a number: that ends the data as the
-    // end of the file does, rather than reading the same word forever.
-    while (i < max && std::fscanf(fp, "%d\n", &k) == 1) {
-        list[i] = static_cast<std::int16_t>(k);
-        i++;
-    }
+    readlist(fp, name);
     if (std::ferror(fp)) {
         return abandon("read", name, errno);
     }
@@ -83,6 +80,63 @@ bool readdata(const char* name)
         return fail("close", name, errno);
     }
     return true;
+}
+
+int readlist(std::FILE* in, const char* name)
+{
+    static std::set<std::string> warned;  // the files whose range was reported
+    int i = 0;
+    int line = 1;
+    int c = std::getc(in);
+    while (i < max) {
+        while (c != EOF && std::isspace(c)) {
+            if (c == '\n') {
+                line++;
+            }
+            c = std::getc(in);
+        }
+        std::string text;  // the number as written, for the report
+        if (c == '+' || c == '-') {
+            text += static_cast<char>(c);
+            c = std::getc(in);
+        }
+        // A word that is not a number ends the data as the end of the file
+        // does, rather than being read forever.
+        if (c == EOF || !std::isdigit(c)) {
+            break;
+        }
+        // Saturated at the limits of a 64-bit long, then cut to an int, as the
+        // C library's "%d" does.
+        long long value = 0;
+        bool saturated = false;
+        while (c != EOF && std::isdigit(c)) {
+            const int digit = c - '0';
+            if (!saturated && value > (std::numeric_limits<long long>::max() - digit) / 10) {
+                saturated = true;
+            }
+            if (!saturated) {
+                value = value * 10 + digit;
+            }
+            if (text.size() < 40) {
+                text += static_cast<char>(c);
+            }
+            c = std::getc(in);
+        }
+        if (saturated) {
+            value = std::numeric_limits<long long>::max();
+        }
+        if (text[0] == '-') {
+            value = saturated ? std::numeric_limits<long long>::min() : -value;
+        }
+        if ((saturated || value < INT16_MIN || value > INT16_MAX) && warned.insert(name).second) {
+            std::fprintf(stderr, "sortbench: %s line %d: %s%s is outside -32768..32767, read as %d\n", name, line,
+                         text.c_str(), text.size() >= 40 ? "..." : "",
+                         static_cast<std::int16_t>(static_cast<int>(value)));
+        }
+        list[i] = static_cast<std::int16_t>(static_cast<int>(value));
+        i++;
+    }
+    return i;
 }
 
 bool writelist(const char* name)

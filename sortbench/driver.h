@@ -20,6 +20,13 @@ bool writedata(const char* name);
 // beyond those read keep their contents.
 bool readdata(const char* name);
 
+// Reads numbers as "%d\n" does (white space, an optional sign, decimal digits)
+// from `in` into list from index 0, stopping as readdata does; returns how
+// many were read. A value outside 16 bits is kept as its low 16 bits, as it
+// always was; the first one is reported on standard error with its line, once
+// for each `name`.
+int readlist(std::FILE* in, const char* name);
+
 // Writes the whole of list to the file, one "%d\n" per line.
 bool writelist(const char* name);
 

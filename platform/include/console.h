@@ -98,8 +98,9 @@ public:
 
     bool fail() const;  // a read failed (no number, or the end of input)
     bool eof() const;   // the end of input has been reached
+    bool out_of_range() const;  // the failed read found a number too large for its variable
     explicit operator bool() const { return !fail(); }
-    void clear();             // leaves the failed state
+    void clear();             // leaves the failed state (and the out-of-range note)
     istream& ignore_line();   // drops what is left of the current input line
 };
 

@@ -1,9 +1,11 @@
 #include "runtime.h"
 
 #include <cerrno>
+#include <charconv>
 #include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <unistd.h>
 
 #include "console/terminal_guard.h"
@@ -63,11 +65,15 @@ Settings Settings::from_environment() {
         else warn("VGALAB_CLOCK", v);
     }
     if (const char* v = std::getenv("VGALAB_EPOCH"); v && *v) {
-        char* end = nullptr;
-        errno = 0;
-        const long long epoch = std::strtoll(v, &end, 10);
-        if (errno == 0 && end && *end == '\0' && epoch >= 0 && epoch <= INT32_MAX) s.epoch = epoch;
-        else warn("VGALAB_EPOCH", v);
+        // Decimal digits and nothing else: no sign, no white space on either side.
+        const std::string_view value = v;
+        std::int64_t epoch = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), epoch);
+        const bool digits_only = value.find_first_not_of("0123456789") == std::string_view::npos;
+        if (digits_only && error == std::errc() && end == value.data() + value.size() && epoch <= INT32_MAX)
+            s.epoch = epoch;
+        else
+            std::fprintf(stderr, "vgalab: ignoring VGALAB_EPOCH=%s (takes whole seconds, 0 to 2147483647)\n", v);
     }
     if (const char* v = std::getenv("VGALAB_SNAPSHOT")) s.snapshot = v;
     if (const char* v = std::getenv("VGALAB_RECORD")) s.record = v;

@@ -106,6 +106,39 @@ TEST(Input, IntegersWithBasePrefixes) {
     }
 }
 
+// Up to the limits of the variable's type, in every base; one digit more is
+// out of range (and noted so), not "no number".
+TEST(Input, LongLongReadsToItsLimits) {
+    const struct {
+        const char* input;
+        long long value;  // 77 when the read fails
+        bool out_of_range;
+    } cases[] = {
+        {"0X444444E44AaAAAAa", 4919132440291355306LL, false},
+        {"4611686018427387904", 4611686018427387904LL, false},
+        {"9223372036854775807", 9223372036854775807LL, false},
+        {"-9223372036854775808", -9223372036854775807LL - 1, false},
+        {"0x7fffffffffffffff", 9223372036854775807LL, false},
+        {"0777777777777777777777", 9223372036854775807LL, false},
+        {"9223372036854775808", 77, true},
+        {"-9223372036854775809", 77, true},
+        {"99999999999999999999", 77, true},
+        {"0x10000000000000000", 77, true},
+        {"abc", 77, false},
+        {"-", 77, false},
+    };
+    for (const auto& c : cases) {
+        reset({.input = c.input});
+        long long v = 77;
+        dos::cin >> v;
+        EXPECT_EQ(v, c.value) << c.input;
+        EXPECT_EQ(dos::cin.fail(), c.value == 77) << c.input;
+        EXPECT_EQ(dos::cin.out_of_range(), c.out_of_range) << c.input;
+        dos::cin.clear();
+        EXPECT_FALSE(dos::cin.out_of_range());
+    }
+}
+
 TEST(Input, FailedReadKeepsVariableAndStopsLaterReads) {
     reset({.input = "abc 5\n6\n"});
     int a = 11, b = 22;

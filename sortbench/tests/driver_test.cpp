@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "console.h"
 #include "driver.h"
@@ -112,6 +113,40 @@ TEST_F(Driver, reading_stops_at_end_of_file_at_a_word_not_a_number_and_when_list
     }
 }
 
+// Values outside 16 bits keep their low 16 bits, as they always did; the first
+// one is reported with its line, once for each file however often it is read.
+TEST_F(Driver, values_outside_16_bits_are_kept_cut_and_reported_once_per_file)
+{
+    struct Case {
+        std::string text;
+        std::vector<std::int16_t> read;
+        std::string report;  // after "sortbench: NAME "
+    };
+    const Case cases[] = {
+        {"1\n\n70000\n-70000\n", {1, 4464, -4464}, "line 3: 70000 is outside -32768..32767, read as 4464\n"},
+        {"32767 -32768\n+32768\n", {32767, -32768, -32768}, "line 2: +32768 is outside -32768..32767, read as -32768\n"},
+        {"5\n99999999999\n", {5, -6145}, "line 2: 99999999999 is outside -32768..32767, read as -6145\n"},
+        {"5\n" + std::string(60, '9') + "\n", {5, -1},
+         "line 2: " + std::string(40, '9') + "... is outside -32768..32767, read as -1\n"},
+        {"-5 32767\n", {-5, 32767}, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string name = path("in" + std::to_string(n++));
+        write_file(name.substr(dir.string().size() + 1), c.text);
+        for (int again = 0; again < 2; again++) {
+            testing::internal::CaptureStderr();
+            ASSERT_TRUE(readdata(name.c_str()));
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(said, again || c.report.empty() ? "" : "sortbench: " + name + " " + c.report);
+            for (std::size_t i = 0; i < c.read.size(); i++) {
+                EXPECT_EQ(list[i], c.read[i]) << "index " << i;
+            }
+        }
+    }
+}
+
 TEST_F(Driver, file_faults_name_the_file_and_the_reason)
 {
     fs::create_directory(dir / "folder");
@@ -131,7 +166,7 @@ TEST_F(Driver, file_faults_name_the_file_and_the_reason)
     for (const Case& c : cases) {
         const std::string action = c.step == readdata ? "read" : "write";
         SCOPED_TRACE(action + " " + c.name);
-        testing::internal::CaptureStderr();
+            testing::internal::CaptureStderr();
         EXPECT_FALSE(c.step(c.name.c_str()));
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "sortbench: cannot " + action + " " + c.name + ": " + c.reason + "\n");

@@ -142,11 +142,14 @@ TEST(MazeplanRun, RandomWallsInsideTheGridAndTheSameForTheSameEpoch) {
 }
 
 TEST(MazeplanRun, BadAnswersAreReportedAndAskedAgain) {
-    const auto run = testkit::run("mazeplan", {.input = "abc\n0\n200\n200\n3\n-2\n3\nx\n0\nY\n"});
+    const auto run = testkit::run(
+        "mazeplan", {.input = "abc\n99999999999999999999\n4611686018427387904\n0\n200\n200\n3\n-2\n3\nx\n0\nY\n"});
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
               "\nNumber of column : abc\n\n Please enter a number"
+              "\nNumber of column : 99999999999999999999\n\n Number out of range"
+              "\nNumber of column : 4611686018427387904\n\n Number out of range"
               "\nNumber of column : 0\n\n Number must be at least 1"
               "\nNumber of column : 200\n\nNumber of row : 200\n\n Grid too large"
               "\nNumber of column : 3\n\nNumber of row : -2\n\n Number must be at least 1"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/format.h"
+#include "console/number.h"
 #include "runtime.h"
 
 namespace dos {
@@ -129,53 +130,27 @@ namespace {
 
 vgalab::Console& console() { return Runtime::get().console(); }
 
-int digit_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 99;
-}
-
 // Optional sign, then octal after a leading 0, hexadecimal after 0x, else decimal.
 template <typename T>
 istream& read_integer(istream& is, T& v) {
     vgalab::Console& con = console();
     vgalab::LineBuffer& in = con.in();
     if (in.failed || !con.skip_space()) return is;
-    const std::string& s = in.line;
-    std::size_t p = in.pos;
-    bool negative = false;
-    if (s[p] == '+' || s[p] == '-') negative = s[p++] == '-';
-    int base = 10;
-    if (p < s.size() && s[p] == '0') {
-        base = 8;
-        if (p + 2 < s.size() && (s[p + 1] == 'x' || s[p + 1] == 'X') && digit_value(s[p + 2]) < 16) {
-            base = 16;
-            p += 2;
-        }
-    }
-    const std::size_t first = p;
-    unsigned long long magnitude = 0;
-    bool overflow = false;
-    // Checked before the step, so a long run of digits cannot wrap round to a small value.
-    constexpr unsigned long long limit = 1ULL << 62;
-    while (p < s.size() && digit_value(s[p]) < base) {
-        const auto digit = static_cast<unsigned>(digit_value(s[p]));
-        if (overflow || magnitude > (limit - digit) / static_cast<unsigned>(base)) overflow = true;
-        else magnitude = magnitude * static_cast<unsigned>(base) + digit;
-        ++p;
-    }
-    if (p == first) {
+    const auto number = vgalab::parse_integer(std::string_view(in.line).substr(in.pos),
+                                              std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+    using Status = vgalab::ParsedNumber::Status;
+    if (number.status == Status::none) {
         in.failed = true;
         return is;
     }
-    const long long value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
-    in.pos = p;
-    if (overflow || value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max()) {
+    // A number too large for the variable is read to its last digit, and fails.
+    in.pos += number.end;
+    if (number.status == Status::out_of_range) {
         in.failed = true;
+        in.out_of_range = true;
         return is;
     }
-    v = static_cast<T>(value);
+    v = static_cast<T>(number.value);
     return is;
 }
 
@@ -207,7 +182,11 @@ istream& istream::read_word(char* buf, std::size_t size) {
 
 bool istream::fail() const { return console().in().failed; }
 bool istream::eof() const { return console().in().end; }
-void istream::clear() { console().in().failed = false; }
+bool istream::out_of_range() const { return console().in().out_of_range; }
+void istream::clear() {
+    console().in().failed = false;
+    console().in().out_of_range = false;
+}
 istream& istream::ignore_line() {
     vgalab::LineBuffer& in = console().in();
     in.pos = in.line.size();
