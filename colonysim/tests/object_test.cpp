@@ -19,11 +19,7 @@ class ColonyObjectTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        vt::reset({});
-        int driver = dos::DETECT;
-        int mode = 0;
-        dos::initgraph(&driver, &mode, "..//GFX");
-        vt::clear_trace();
+        ASSERT_TRUE(vt::open_graphics());
         ASSERT_EQ(ColonyProbe::count(), 0) << "creatures left over from an earlier test";
     }
     void TearDown() override { Object::storagegate = nullptr; }

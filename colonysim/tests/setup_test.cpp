@@ -17,11 +17,7 @@ namespace {
 
 TEST(ColonySetupTest, TitleScreenShowsTheRulesUntilAKeyThenClears)
 {
-    vt::reset({.input = "xy"});
-    int driver = dos::DETECT;
-    int mode = 0;
-    dos::initgraph(&driver, &mode, "..//GFX");
-    vt::clear_trace();
+    ASSERT_TRUE(vt::open_graphics({.input = "xy"}));
 
     setup();
 

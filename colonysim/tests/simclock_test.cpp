@@ -13,6 +13,7 @@
 #include "colony_probe.h"
 #include "console.h"
 #include "graphics.h"
+#include "console/generator.h"
 #include "testing.h"
 
 namespace vt = vgalab::testing;
@@ -49,16 +50,6 @@ void advance_to(std::int64_t ns)
     if (ns > vt::now_ns())
         vt::advance_ns(ns - vt::now_ns());
 }
-
-// The generator as the platform defines it, to predict a child's draws.
-struct Lcg {
-    std::uint32_t state;
-    std::int16_t next()
-    {
-        state = state * 22695477u + 1u;
-        return static_cast<std::int16_t>((state >> 16) & 0x7FFF);
-    }
-};
 
 bool starts_with(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -99,11 +90,7 @@ protected:
     void fresh_platform()
     {
         release();
-        vt::reset({});
-        int driver = dos::DETECT;
-        int mode = 0;
-        dos::initgraph(&driver, &mode, "..//GFX");
-        vt::clear_trace();
+        ASSERT_TRUE(vt::open_graphics());
     }
     void release()
     {
@@ -170,7 +157,8 @@ TEST_F(ColonyClockTest, AlarmMakesBothChildrenFromTenDrawsInOrder)
         SCOPED_TRACE("seed " + std::to_string(seed));
         fresh_platform();
         dos::srand(seed);
-        Lcg model{seed};
+        vgalab::Generator model;  // to predict the children's draws
+        model.seed(seed);
 
         Clock& c = make(1000);
         Object* parent = cursor();

@@ -51,18 +51,18 @@ constexpr auto O = Step::pop;
 INSTANTIATE_TEST_SUITE_P(
     Stack, StackCases,
     testing::Values(
-        Case{"fresh", 3, {}, "", 1, 0},
-        Case{"reverse_order", 3, {{U, 3}, {U, 5}, {U, 9}, {O, 9}, {O, 5}, {O, 3}}, "", 1, 0},
-        Case{"fills_up", 3, {{U, 3}, {U, 5}, {U, 9}}, "", 0, 1},
-        Case{"push_on_full_is_dropped", 2, {{U, 1}, {U, 2}, {U, 7}, {O, 2}, {O, 1}},
+        Case{"Fresh", 3, {}, "", 1, 0},
+        Case{"ReverseOrder", 3, {{U, 3}, {U, 5}, {U, 9}, {O, 9}, {O, 5}, {O, 3}}, "", 1, 0},
+        Case{"FillsUp", 3, {{U, 3}, {U, 5}, {U, 9}}, "", 0, 1},
+        Case{"PushOnFullIsDropped", 2, {{U, 1}, {U, 2}, {U, 7}, {O, 2}, {O, 1}},
              "stack full\n", 1, 0},
-        Case{"pop_on_empty", 2, {{O, -1}}, "stack is empty\n", 1, 0},
-        Case{"usable_after_empty_pop", 2, {{O, -1}, {U, 4}, {O, 4}}, "stack is empty\n", 1, 0},
-        Case{"size_zero_is_empty_and_full", 0, {{U, 1}, {U, 2}, {O, -1}},
+        Case{"PopOnEmpty", 2, {{O, -1}}, "stack is empty\n", 1, 0},
+        Case{"UsableAfterEmptyPop", 2, {{O, -1}, {U, 4}, {O, 4}}, "stack is empty\n", 1, 0},
+        Case{"SizeZeroIsEmptyAndFull", 0, {{U, 1}, {U, 2}, {O, -1}},
              "stack full\nstack full\nstack is empty\n", 1, 1},
-        Case{"negative_size_holds_nothing", -4, {{U, 1}, {O, -1}},
+        Case{"NegativeSizeHoldsNothing", -4, {{U, 1}, {O, -1}},
              "stack full\nstack is empty\n", 1, 1},
-        Case{"keeps_negative_values", 2, {{U, -1}, {U, -32768}, {O, -32768}, {O, -1}}, "", 1, 0}),
+        Case{"KeepsNegativeValues", 2, {{U, -1}, {U, -32768}, {O, -32768}, {O, -1}}, "", 1, 0}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(Stack, MazeSizedStackHoldsEveryCell) {

@@ -13,10 +13,7 @@ namespace {
 class DemoGrid : public testing::Test {
 protected:
     void SetUp() override {
-        vgalab::testing::reset();
-        int driver = dos::DETECT;
-        int mode = 0;
-        dos::initgraph(&driver, &mode, "..//GFX");
+        ASSERT_TRUE(vgalab::testing::open_graphics());
         for (int x = 0; x < 8; x++)
             for (int y = 0; y < 8; y++) tb.init(x, y);
         vgalab::testing::clear_trace();

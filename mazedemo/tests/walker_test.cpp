@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/generator.h"
 #include "graphics.h"
 #include "testing.h"
 #include "walktrace.h"
@@ -26,60 +27,38 @@ struct Layout {
 
 void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
 
+const walktrace::Walker demo{50, dos::LIGHTRED, 500, {7, 0}, "outtextxy 410 20 \"Finish\"",
+                             "outtextxy 410 100 \"Can't walk to finish\""};
+
 class DemoWalks : public testing::TestWithParam<Layout> {};
 
 TEST_P(DemoWalks, TurnByTurn) {
     const Layout& l = GetParam();
-    vgalab::testing::reset();
-    int driver = dos::DETECT;
-    int mode = 0;
-    dos::initgraph(&driver, &mode, "..//GFX");
+    ASSERT_TRUE(vgalab::testing::open_graphics());
     table tb;
     for (int x = 0; x < 8; x++)
         for (int y = 0; y < 8; y++) tb.init(x, y);
     for (auto [x, y] : l.walls) tb.makewall(x, y);
-    vgalab::testing::clear_trace();
-    const std::int64_t start = vgalab::testing::now_ns();
-
-    EXPECT_EQ(walk(tb), l.finish);
-
-    const auto w = walktrace::read(vgalab::testing::trace(), 50, dos::LIGHTRED);
-    EXPECT_EQ(w.turns, l.turns);
-    EXPECT_EQ(w.pauses, std::vector<std::string>(l.turns.size(), "delay 500"));
-    if (l.finish) {
-        EXPECT_EQ(w.texts, std::vector<std::string>{"outtextxy 410 20 \"Finish\""});
-        EXPECT_EQ(w.marker, (Cell{7, 0}));
-    } else {
-        EXPECT_EQ(w.texts, std::vector<std::string>{"outtextxy 410 100 \"Can't walk to finish\""});
-        EXPECT_EQ(w.marker, walktrace::none);
-    }
-    const std::int64_t elapsed = vgalab::testing::now_ns() - start;
-    const std::int64_t paused = static_cast<std::int64_t>(l.turns.size()) * 500'000'000;
-    EXPECT_GE(elapsed, paused);
-    EXPECT_LT(elapsed, paused + 1'000'000);
-    EXPECT_EQ(vgalab::testing::output(), "") << "the stacks never overflow or run dry";
+    walktrace::expect_walk(demo, [&] { return walk(tb); }, l.turns, l.finish);
     dos::closegraph();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, DemoWalks,
     testing::Values(
-        Layout{"no_walls", {}, join({run({0, 6}, {0, 0}), run({1, 0}, {7, 0})}), true},
-        Layout{"start_walled", {{0, 7}}, join({run({0, 6}, {0, 0}), run({1, 0}, {7, 0})}), true},
+        Layout{"NoWalls", {}, join({run({0, 6}, {0, 0}), run({1, 0}, {7, 0})}), true},
+        Layout{"StartWalled", {{0, 7}}, join({run({0, 6}, {0, 0}), run({1, 0}, {7, 0})}), true},
         // A wall above the start: the walker keeps going right, where mazeplan's turns up.
-        Layout{"parts_ways", {{0, 6}}, join({run({1, 7}, {7, 7}), run({7, 6}, {7, 0})}), true},
-        Layout{"dead_end_above",
+        Layout{"PartsWays", {{0, 6}}, join({run({1, 7}, {7, 7}), run({7, 6}, {7, 0})}), true},
+        Layout{"DeadEndAbove",
                {{0, 5}, {1, 5}, {2, 6}},
                join({{{0, 6}, {1, 6}, {1, 6}, {0, 6}, {0, 7}}, run({1, 7}, {7, 7}), run({7, 6}, {7, 0})}),
                true},
-        Layout{"boxed_in", {{0, 6}, {1, 7}}, {{0, 7}}, false}),
+        Layout{"BoxedIn", {{0, 6}, {1, 7}}, {{0, 7}}, false}),
     [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 TEST(DemoWalk, WallOnTheFinishIsNeverReached) {
-    vgalab::testing::reset();
-    int driver = dos::DETECT;
-    int mode = 0;
-    dos::initgraph(&driver, &mode, "..//GFX");
+    ASSERT_TRUE(vgalab::testing::open_graphics());
     table tb;
     for (int x = 0; x < 8; x++)
         for (int y = 0; y < 8; y++) tb.init(x, y);
@@ -103,12 +82,9 @@ TEST(DemoWalls, TwentyDrawsColumnByColumn) {
         for (int y = 0; y < 8; y++) tb.init(x, y);
     makewalls(tb);
 
-    std::uint32_t state = 1;
+    vgalab::Generator model;  // from its state at start, drawn as the program draws
     std::string expected(64, ' ');
-    for (int n = 0; n < 20; n++) {
-        state = state * 22695477u + 1u;
-        expected[static_cast<int>((state >> 16) & 0x7FFF) % 64] = 'X';
-    }
+    for (int n = 0; n < 20; n++) expected[static_cast<std::size_t>(model.next() % 64)] = 'X';
     EXPECT_EQ(std::string(tb.cells(), 64), expected);
 }
 

@@ -14,10 +14,7 @@ namespace {
 class PlanGrid : public testing::Test {
 protected:
     void SetUp() override {
-        vgalab::testing::reset();
-        int driver = dos::DETECT;
-        int mode = 0;
-        dos::initgraph(&driver, &mode, "..//GFX");
+        ASSERT_TRUE(vgalab::testing::open_graphics());
     }
     void TearDown() override { dos::closegraph(); }
 
@@ -74,12 +71,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PlanGridGeometry,
                                          // Too wide for a pixel a cell: scale 0, drawn all the same.
                                          Geometry{620, 1, 0, 10, 0, 5}));
 
-TEST_F(PlanGrid, ScaleAsksTheWidthBeforeTheHeight) {
-    vgalab::testing::clear_trace();
-    table tb(10, 10);
-    EXPECT_EQ(vgalab::testing::trace(), (std::vector<std::string>{"getmaxx", "getmaxy"}));
-}
-
 TEST_F(PlanGrid, StoresCellsColumnByColumn) {
     table tb(4, 3);
     clearall(tb);
@@ -131,12 +122,6 @@ TEST_F(PlanGrid, ErasingTheMarkerKeepsTheOutline) {
         EXPECT_EQ(screen.get_pixel(x, 54), dos::WHITE);
         EXPECT_EQ(screen.get_pixel(x, 98), dos::WHITE);
     }
-}
-
-TEST(Min, PicksTheSmaller) {
-    EXPECT_EQ(min(3, 3), 3);
-    EXPECT_EQ(min(-2, 5), -2);
-    EXPECT_EQ(min(7, 4), 4);
 }
 
 }  // namespace

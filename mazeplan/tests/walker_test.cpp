@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/generator.h"
 #include "graphics.h"
 #include "testing.h"
 #include "walktrace.h"
@@ -18,12 +19,7 @@ using walktrace::Cell;
 using walktrace::join;
 using walktrace::run;
 
-void opengraphics(const std::string& input = "") {
-    vgalab::testing::reset({.input = input});
-    int driver = dos::DETECT;
-    int mode = 0;
-    dos::initgraph(&driver, &mode, "..//GFX");
-}
+void opengraphics(const std::string& input = "") { ASSERT_TRUE(vgalab::testing::open_graphics({.input = input})); }
 
 void clearall(table& tb) {
     for (int x = 0; x < tb.getsizeX(); x++)
@@ -48,49 +44,33 @@ TEST_P(PlanWalks, TurnByTurn) {
     table tb(l.cols, l.rows);
     clearall(tb);
     for (auto [x, y] : l.walls) tb.makewall(x, y);
-    const int scale = min(619 / l.cols, 449 / l.rows);
-    vgalab::testing::clear_trace();
-    const std::int64_t start = vgalab::testing::now_ns();
-
-    EXPECT_EQ(walk(tb), l.finish);
-
-    const auto w = walktrace::read(vgalab::testing::trace(), scale, dos::GREEN);
-    EXPECT_EQ(w.turns, l.turns);
-    EXPECT_EQ(w.pauses, std::vector<std::string>(l.turns.size(), "delay 100"));
-    const Cell finish{l.cols - 1, 0};
+    const walktrace::Walker plan{min(619 / l.cols, 449 / l.rows), dos::GREEN, 100, {l.cols - 1, 0},
+                                 "outtextxy 250 470 \"Successfull\"",
+                                 "outtextxy 100 400 \"Can't walk to finish\""};
+    walktrace::expect_walk(plan, [&] { return walk(tb); }, l.turns, l.finish);
     if (l.finish) {
-        EXPECT_EQ(w.texts, std::vector<std::string>{"outtextxy 250 470 \"Successfull\""});
-        EXPECT_EQ(w.marker, finish);
         EXPECT_EQ(i, l.cols - 1);
         EXPECT_EQ(j, 0);
-    } else {
-        EXPECT_EQ(w.texts, std::vector<std::string>{"outtextxy 100 400 \"Can't walk to finish\""});
-        EXPECT_EQ(w.marker, walktrace::none);
     }
-    const std::int64_t elapsed = vgalab::testing::now_ns() - start;
-    const std::int64_t paused = static_cast<std::int64_t>(l.turns.size()) * 100'000'000;
-    EXPECT_GE(elapsed, paused);
-    EXPECT_LT(elapsed, paused + 1'000'000);
-    EXPECT_EQ(vgalab::testing::output(), "") << "the stacks never overflow or run dry";
     dos::closegraph();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, PlanWalks,
     testing::Values(
-        Layout{"no_walls", 4, 3, {}, join({run({0, 1}, {0, 0}), run({1, 0}, {3, 0})}), true},
-        Layout{"one_by_one", 1, 1, {}, {}, true},
-        Layout{"one_by_one_walled", 1, 1, {{0, 0}}, {}, true},
-        Layout{"one_column", 1, 4, {}, run({0, 2}, {0, 0}), true},
+        Layout{"NoWalls", 4, 3, {}, join({run({0, 1}, {0, 0}), run({1, 0}, {3, 0})}), true},
+        Layout{"OneByOne", 1, 1, {}, {}, true},
+        Layout{"OneByOneWalled", 1, 1, {{0, 0}}, {}, true},
+        Layout{"OneColumn", 1, 4, {}, run({0, 2}, {0, 0}), true},
         // 200 cells on the stacks at the end: their capacity is the grid's cell count.
-        Layout{"tall_column", 1, 200, {}, run({0, 198}, {0, 0}), true},
-        Layout{"finish_walled", 2, 2, {{1, 0}}, {{0, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 1}}, false},
-        Layout{"start_walled", 3, 3, {{0, 2}}, join({run({0, 1}, {0, 0}), run({1, 0}, {2, 0})}), true},
+        Layout{"TallColumn", 1, 200, {}, run({0, 198}, {0, 0}), true},
+        Layout{"FinishWalled", 2, 2, {{1, 0}}, {{0, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 1}}, false},
+        Layout{"StartWalled", 3, 3, {{0, 2}}, join({run({0, 1}, {0, 0}), run({1, 0}, {2, 0})}), true},
         // A wall above the start: this walker turns up at once, where mazedemo's runs on.
-        Layout{"parts_ways", 8, 8, {{0, 6}}, join({{{1, 7}}, run({1, 6}, {1, 0}), run({2, 0}, {7, 0})}), true},
+        Layout{"PartsWays", 8, 8, {{0, 6}}, join({{{1, 7}}, run({1, 6}, {1, 0}), run({2, 0}, {7, 0})}), true},
         // Blocked high in the first column: back down, then round by the second.
         // No way through: every cell is tried, and each dead end costs a turn in place.
-        Layout{"steps_back", 3, 3, {{1, 0}, {2, 1}},
+        Layout{"StepsBack", 3, 3, {{1, 0}, {2, 1}},
                {{0, 1}, {0, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 1}, {0, 2}, {1, 2}, {2, 2}, {2, 2},
                 {1, 2}},
                false}),
@@ -103,12 +83,11 @@ TEST(PlanRandomWalls, FallInsideTheGridOnEveryRow) {
     ASSERT_TRUE(placewalls(tb, 60, 'Y'));
 
     // The generator from its state at start, drawn as the program draws.
-    std::uint32_t state = 1;
+    vgalab::Generator model;
     std::set<int> expected;
     std::set<int> rows;
     for (int n = 0; n < 60; n++) {
-        state = state * 22695477u + 1u;
-        const int cell = static_cast<int>((state >> 16) & 0x7FFF) % 15;
+        const int cell = model.next() % 15;
         expected.insert((cell % 3) * 5 + cell / 3);
         rows.insert(cell / 3);
     }
@@ -174,21 +153,21 @@ const std::string R = "\nNumber of row : ";
 INSTANTIATE_TEST_SUITE_P(
     Answers, PlanSizeDialogue,
     testing::Values(
-        Exchange{"plain", "12\n8\n", true, 12, 8, C + "12\n" + R + "8\n"},
-        Exchange{"not_a_number", "abc\n12\nx8\n8\n", true, 12, 8,
+        Exchange{"Plain", "12\n8\n", true, 12, 8, C + "12\n" + R + "8\n"},
+        Exchange{"NotANumber", "abc\n12\nx8\n8\n", true, 12, 8,
                  C + "abc\n\n Please enter a number" + C + "12\n" + R + "x8\n\n Please enter a number" + R + "8\n"},
-        Exchange{"below_one", "0\n-3\n2\n0\n1\n", true, 2, 1,
+        Exchange{"BelowOne", "0\n-3\n2\n0\n1\n", true, 2, 1,
                  C + "0\n\n Number must be at least 1" + C + "-3\n\n Number must be at least 1" + C + "2\n" +
                      R + "0\n\n Number must be at least 1" + R + "1\n"},
         // 182 x 181 is 32942 cells, one grid too many; 181 x 181 is 32761.
-        Exchange{"too_many_cells", "200\n200\n182\n181\n181\n181\n", true, 181, 181,
+        Exchange{"TooManyCells", "200\n200\n182\n181\n181\n181\n", true, 181, 181,
                  C + "200\n" + R + "200\n\n Grid too large" + C + "182\n" + R + "181\n\n Grid too large" + C +
                      "181\n" + R + "181\n"},
-        Exchange{"out_of_range", "40000\n32767\n1\n", true, 32767, 1,
+        Exchange{"OutOfRange", "40000\n32767\n1\n", true, 32767, 1,
                  C + "40000\n\n Number out of range" + C + "32767\n" + R + "1\n"},
-        Exchange{"ends_at_once", "", false, 0, 0, C},
-        Exchange{"ends_after_column", "5\n", false, 0, 0, C + "5\n" + R},
-        Exchange{"ends_after_junk", "5\nabc\n", false, 0, 0, C + "5\n" + R + "abc\n\n Please enter a number" + R}),
+        Exchange{"EndsAtOnce", "", false, 0, 0, C},
+        Exchange{"EndsAfterColumn", "5\n", false, 0, 0, C + "5\n" + R},
+        Exchange{"EndsAfterJunk", "5\nabc\n", false, 0, 0, C + "5\n" + R + "abc\n\n Please enter a number" + R}),
     [](const testing::TestParamInfo<Exchange>& info) { return std::string(info.param.name); });
 
 TEST(PlanManualWalls, AnyAnswerButYesIsManual) {

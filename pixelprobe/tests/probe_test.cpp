@@ -15,11 +15,7 @@ namespace {
 class Probe : public ::testing::Test {
 protected:
     void SetUp() override {
-        vgalab::testing::reset();
-        int driver = dos::DETECT;
-        int mode = 0;
-        dos::initgraph(&driver, &mode, "c:\\gfx\\drv");
-        vgalab::testing::clear_trace();
+        ASSERT_TRUE(vgalab::testing::open_graphics());
         pixelprobe::probe();
     }
     void TearDown() override { dos::closegraph(); }

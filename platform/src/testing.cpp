@@ -1,5 +1,6 @@
 #include "testing.h"
 
+#include "graphics.h"
 #include "runtime.h"
 
 namespace vgalab::testing {
@@ -15,6 +16,14 @@ void reset(const Setup& setup) {
     runtime->console().capture_stdout(setup.mirror_stdout);
     if (setup.trace_calls) runtime->trace().to_memory();
     Runtime::replace(std::move(runtime));
+}
+
+bool open_graphics(const Setup& setup) {
+    reset(setup);
+    int driver = dos::DETECT, mode = 0;
+    dos::initgraph(&driver, &mode, "");
+    clear_trace();
+    return driver == dos::VGA;
 }
 
 std::string output() { return Runtime::get().console().captured_stdout(); }

@@ -52,6 +52,10 @@ struct Setup {
 // in memory instead of going to standard output and VGALAB_TRACE.
 void reset(const Setup& setup = {});
 
+// reset(setup), then the graphics screen opened as a program opens it
+// (initgraph with DETECT), and the trace emptied. False when no screen opened.
+bool open_graphics(const Setup& setup = {});
+
 // Console text written since reset (what standard output would have shown).
 std::string output();
 void clear_output();

@@ -309,9 +309,7 @@ namespace {
 class KeyLineInput : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset({.terminal = true});
-        int driver = 0, mode = 0;
-        dos::initgraph(&driver, &mode, "");
+        ASSERT_TRUE(vgalab::testing::open_graphics({.terminal = true}));
     }
     static void press(const std::vector<int>& keys) {
         for (int k : keys) vgalab::testing::press_key(k);

@@ -92,10 +92,7 @@ struct Rig {
             },
             {owns_keyboard, false},
         };
-        testing::reset(setup);
-        int driver = dos::DETECT, mode = 0;
-        dos::initgraph(&driver, &mode, "");
-        ASSERT_EQ(driver, dos::VGA);
+        ASSERT_TRUE(testing::open_graphics(setup));
     }
     std::int64_t elapsed() { return clock.now_ns() - start; }
 };

@@ -4,14 +4,14 @@
 
 #include "point.h"
 
-TEST(point, keeps_its_coordinates)
+TEST(Point, KeepsItsCoordinates)
 {
     point p(0, -1);
     EXPECT_EQ(p.getx(), 0);
     EXPECT_EQ(p.gety(), -1);
 }
 
-TEST(point, distance_is_symmetric_and_ignores_the_object)
+TEST(Point, DistanceIsSymmetricAndIgnoresTheObject)
 {
     struct Case {
         point a, b;

@@ -14,7 +14,7 @@
 #include "console.h"
 #include "console/keyboard.h"
 #include "object.h"
-#include "runtime.h"
+#include "program.h"
 #include "testing.h"
 
 namespace testing_ns = vgalab::testing;
@@ -187,31 +187,16 @@ TEST(AlarmClock, ScheduleForAKeyPressedMidSecond)
     // An up-arrow key, as a window delivers it: its second code is left
     // waiting for the final prompt.
     testing_ns::reset({});
-    vgalab::Runtime::get().keys().push_extended(vgalab::scan::up);
+    testing_ns::press_extended_key(vgalab::scan::up);
     advance_to_second(k + 0.5);
     ASSERT_EQ(wholesecond(), k);
 
-    dos::clrscr();
-    dos::cout << "press any key to start\n";
-    dos::getch();
-    dos::cout << "start\n";
-    const std::string head = testing_ns::output();
-    {
-        Clock a;
-        dos::delay(1000);
-        a.addobject(20, 6);
-        dos::delay(2000);
-        a.addobject(15, 5);
-        a.Start();
-    }
-    EXPECT_EQ(wholesecond(), k + 21) << "the ring empties when the second object dies";
-    dos::cout << "end process normal   press any key\n";
-    const std::int64_t before_key = testing_ns::now_ns();
-    dos::getch();
-    EXPECT_EQ(testing_ns::now_ns(), before_key);
+    run_program();
+    EXPECT_EQ(wholesecond(), k + 21) << "the ring empties when the second object dies; the last key waits not";
 
     const std::string out = testing_ns::output();
-    EXPECT_EQ(head, "press any key to start\nstart\n");
+    const std::string head = "press any key to start\nstart\n";
+    EXPECT_EQ(out.substr(0, head.size()), head);
     const std::string tail = "end process normal   press any key\n";
     ASSERT_GE(out.size(), head.size() + tail.size());
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);

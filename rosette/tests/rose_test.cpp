@@ -26,10 +26,7 @@ TEST(Rose, PlacesTheTenPointsOfTheTable) {
 }
 
 TEST(Rose, JoinsEveryPointToEveryPointInOrder) {
-    vgalab::testing::reset();
-    int driver = dos::DETECT;
-    int mode = 0;
-    dos::initgraph(&driver, &mode, "c:\\gfx\\drv");
+    ASSERT_TRUE(vgalab::testing::open_graphics());
     int x[rosette::points];
     int y[rosette::points];
     rosette::place(x, y, 360, 180, 100);

@@ -54,7 +54,7 @@ std::string numbers_text(int first, int count)
     return text;
 }
 
-TEST_F(Driver, data_file_holds_the_generators_numbers_and_reads_back_in_order)
+TEST_F(Driver, DataFileHoldsTheGeneratorsNumbersAndReadsBackInOrder)
 {
     ASSERT_TRUE(writedata(path("data").c_str()));
     EXPECT_EQ(fp, nullptr);
@@ -77,7 +77,7 @@ TEST_F(Driver, data_file_holds_the_generators_numbers_and_reads_back_in_order)
     EXPECT_EQ(got, expected);
 }
 
-TEST_F(Driver, output_file_holds_the_whole_list)
+TEST_F(Driver, OutputFileHoldsTheWholeList)
 {
     for (int i = 0; i < max; i++) {
         list[i] = static_cast<std::int16_t>(i - 14500);
@@ -86,7 +86,7 @@ TEST_F(Driver, output_file_holds_the_whole_list)
     EXPECT_EQ(read_file("out"), numbers_text(-14500, max));
 }
 
-TEST_F(Driver, reading_stops_at_end_of_file_at_a_word_not_a_number_and_when_list_is_full)
+TEST_F(Driver, ReadingStopsAtEndOfFileAtAWordNotANumberAndWhenListIsFull)
 {
     struct Case {
         std::string name, text;
@@ -115,7 +115,7 @@ TEST_F(Driver, reading_stops_at_end_of_file_at_a_word_not_a_number_and_when_list
 
 // Values outside 16 bits keep their low 16 bits, as they always did; the first
 // one is reported with its line, once for each file however often it is read.
-TEST_F(Driver, values_outside_16_bits_are_kept_cut_and_reported_once_per_file)
+TEST_F(Driver, ValuesOutside16BitsAreKeptCutAndReportedOncePerFile)
 {
     struct Case {
         std::string text;
@@ -147,7 +147,7 @@ TEST_F(Driver, values_outside_16_bits_are_kept_cut_and_reported_once_per_file)
     }
 }
 
-TEST_F(Driver, file_faults_name_the_file_and_the_reason)
+TEST_F(Driver, FileFaultsNameTheFileAndTheReason)
 {
     fs::create_directory(dir / "folder");
     struct Case {
@@ -180,7 +180,7 @@ void one_tick_sort(int, int)
     vgalab::testing::advance_ns(86'400'000'000'000 / 1'573'040 + 1);
 }
 
-TEST_F(Driver, timing_is_ticks_between_the_readings_over_18_2)
+TEST_F(Driver, TimingIsTicksBetweenTheReadingsOver18Point2)
 {
     EXPECT_EQ(timesort([](int, int) {}, 0, max - 1), 0.0f);
     EXPECT_EQ(end - start, 0);

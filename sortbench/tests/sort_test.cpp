@@ -38,20 +38,20 @@ std::vector<std::int16_t> pattern(int n, int (*f)(int))
 std::vector<Range> ranges()
 {
     return {
-        {"empty", 100, {}},
-        {"one", 100, {42}},
-        {"two_descending", 100, {9, -9}},
-        {"ten", 100, {5, -3, 8, 0, 5, 2, -7, 9, 1, 4}},
-        {"eleven", 100, {5, -3, 8, 0, 5, 2, -7, 9, 1, 4, -1}},
-        {"twelve", 100, {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
-        {"all_equal", 100, std::vector<std::int16_t>(500, 7)},
-        {"already_sorted", 100, pattern(1000, [](int i) { return i * 3 - 1500; })},
-        {"descending", 100, pattern(1000, [](int i) { return 1500 - i * 3; })},
-        {"organ_pipe", 100, pattern(999, [](int i) { return i < 500 ? i : 999 - i; })},
-        {"few_distinct", 100, pattern(777, [](int i) { return (i * 7919) % 5 - 2; })},
-        {"extremes", 100, {32767, -32768, 0, 32767, -32768, 1, -1, 32766, -32767, 5, 0, 32767}},
-        {"at_index_0", 0, pattern(37, [](int i) { return (i * 31) % 37; })},
-        {"at_last_index", max - 37, pattern(37, [](int i) { return (i * 31) % 37; })},
+        {"Empty", 100, {}},
+        {"One", 100, {42}},
+        {"TwoDescending", 100, {9, -9}},
+        {"Ten", 100, {5, -3, 8, 0, 5, 2, -7, 9, 1, 4}},
+        {"Eleven", 100, {5, -3, 8, 0, 5, 2, -7, 9, 1, 4, -1}},
+        {"Twelve", 100, {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {"AllEqual", 100, std::vector<std::int16_t>(500, 7)},
+        {"AlreadySorted", 100, pattern(1000, [](int i) { return i * 3 - 1500; })},
+        {"Descending", 100, pattern(1000, [](int i) { return 1500 - i * 3; })},
+        {"OrganPipe", 100, pattern(999, [](int i) { return i < 500 ? i : 999 - i; })},
+        {"FewDistinct", 100, pattern(777, [](int i) { return (i * 7919) % 5 - 2; })},
+        {"Extremes", 100, {32767, -32768, 0, 32767, -32768, 1, -1, 32766, -32767, 5, 0, 32767}},
+        {"AtIndex0", 0, pattern(37, [](int i) { return (i * 31) % 37; })},
+        {"AtLastIndex", max - 37, pattern(37, [](int i) { return (i * 31) % 37; })},
     };
 }
 
@@ -69,7 +69,7 @@ void PrintTo(const Case& c, std::ostream* os)
 std::vector<Case> cases()
 {
     std::vector<Case> all;
-    for (const auto& [name, sort] : {std::pair<const char*, Sort>{"insertion", insertion}, std::pair<const char*, Sort>{"quicksort", quicksort}}) {
+    for (const auto& [name, sort] : {std::pair<const char*, Sort>{"Insertion", insertion}, std::pair<const char*, Sort>{"Quicksort", quicksort}}) {
         for (const Range& range : ranges()) {
             all.push_back({name, sort, range});
         }
@@ -79,7 +79,7 @@ std::vector<Case> cases()
 
 class SortRange : public testing::TestWithParam<Case> {};
 
-TEST_P(SortRange, sorts_inside_its_bounds_only)
+TEST_P(SortRange, SortsInsideItsBoundsOnly)
 {
     const Case& c = GetParam();
     const int first = c.range.first;
@@ -103,9 +103,9 @@ TEST_P(SortRange, sorts_inside_its_bounds_only)
 }
 
 INSTANTIATE_TEST_SUITE_P(sorts, SortRange, testing::ValuesIn(cases()),
-                         [](const auto& info) { return info.param.sort_name + "_" + info.param.range.name; });
+                         [](const auto& info) { return info.param.sort_name + info.param.range.name; });
 
-TEST(sorthree, orders_three_cells_by_index)
+TEST(Sorthree, OrdersThreeCellsByIndex)
 {
     struct Case {
         std::array<std::int16_t, 3> before, after;
@@ -141,7 +141,7 @@ std::vector<std::int16_t> program_numbers()
     return v;
 }
 
-TEST(quicksort, whole_array_of_the_programs_numbers_then_again)
+TEST(Quicksort, WholeArrayOfTheProgramsNumbersThenAgain)
 {
     const std::vector<std::int16_t> numbers = program_numbers();
     ASSERT_EQ(numbers[0], 346);
@@ -156,14 +156,14 @@ TEST(quicksort, whole_array_of_the_programs_numbers_then_again)
     EXPECT_EQ(std::vector<std::int16_t>(list, list + max), expected);
 }
 
-TEST(quicksort, whole_array_of_equal_values_ends)
+TEST(Quicksort, WholeArrayOfEqualValuesEnds)
 {
     std::fill(std::begin(list), std::end(list), std::int16_t{-5});
     quicksort(0, max - 1);
     EXPECT_EQ(std::count(std::begin(list), std::end(list), std::int16_t{-5}), max);
 }
 
-TEST(insertion, whole_array_of_the_programs_numbers)
+TEST(Insertion, WholeArrayOfTheProgramsNumbers)
 {
     const std::vector<std::int16_t> numbers = program_numbers();
     std::copy(numbers.begin(), numbers.end(), list);

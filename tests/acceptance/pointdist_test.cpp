@@ -20,7 +20,7 @@ testkit::Run piped(const std::string& input)
     return testkit::run("pointdist", options);
 }
 
-TEST(pointdist, prints_the_distance_and_waits_for_a_key)
+TEST(Pointdist, PrintsTheDistanceAndWaitsForAKey)
 {
     struct Case {
         std::string input, getch;
@@ -110,7 +110,7 @@ protected:
     std::string m_dir, m_tty;
 };
 
-TEST_F(PointdistTerminal, clears_the_screen_and_takes_one_key_unechoed)
+TEST_F(PointdistTerminal, ClearsTheScreenAndTakesOneKeyUnechoed)
 {
     struct Case {
         std::string key, getch;
@@ -130,7 +130,7 @@ TEST_F(PointdistTerminal, clears_the_screen_and_takes_one_key_unechoed)
     }
 }
 
-TEST_F(PointdistTerminal, ctrl_c_in_getch_gives_the_terminal_back)
+TEST_F(PointdistTerminal, CtrlCInGetchGivesTheTerminalBack)
 {
     await_getch();
     send("C-c");
@@ -138,7 +138,7 @@ TEST_F(PointdistTerminal, ctrl_c_in_getch_gives_the_terminal_back)
     EXPECT_EQ(trace(), std::vector<std::string>{});
 }
 
-TEST_F(PointdistTerminal, ctrl_z_gives_the_terminal_back_and_fg_takes_the_key_unechoed)
+TEST_F(PointdistTerminal, CtrlZGivesTheTerminalBackAndFgTakesTheKeyUnechoed)
 {
     await_getch();
     send("C-z");

@@ -85,7 +85,7 @@ std::vector<int> numbers(const std::string& path)
     return values;
 }
 
-TEST(sortbench, writes_sorts_and_reports_all_four_timings)
+TEST(Sortbench, WritesSortsAndReportsAllFourTimings)
 {
     const testkit::Run run = piped("data\nout\n");
     EXPECT_EQ(run.status, 0);
@@ -102,7 +102,7 @@ TEST(sortbench, writes_sorts_and_reports_all_four_timings)
     EXPECT_EQ(numbers(run.path("out")), sorted);
 }
 
-TEST(sortbench, same_name_twice_leaves_the_sorted_numbers_in_the_file)
+TEST(Sortbench, SameNameTwiceLeavesTheSortedNumbersInTheFile)
 {
     const testkit::Run run = piped("data\ndata\n");
     EXPECT_EQ(run.status, 0);
@@ -113,7 +113,7 @@ TEST(sortbench, same_name_twice_leaves_the_sorted_numbers_in_the_file)
     EXPECT_TRUE(std::is_sorted(data.begin(), data.end()));
 }
 
-TEST(sortbench, long_names_are_cut_to_seven_characters)
+TEST(Sortbench, LongNamesAreCutToSevenCharacters)
 {
     const testkit::Run run = piped("datafile1\nabcdefg\n");
     EXPECT_EQ(run.status, 0);
@@ -140,7 +140,7 @@ std::string refusal(const char* path)
     return std::strerror(errno);
 }
 
-TEST(sortbench, faults_stop_with_a_message_and_status_1)
+TEST(Sortbench, FaultsStopWithAMessageAndStatus1)
 {
     const std::string denied = refusal("/sys/x");
     struct Case {

@@ -11,6 +11,7 @@ namespace scan {
 constexpr int up = 72, down = 80, left = 75, right = 77, home = 71, end = 79;
 constexpr int page_up = 73, page_down = 81, insert = 82, del = 83;
 constexpr int f1 = 59;  // F1..F10 are 59..68
+constexpr int f11 = 133, f12 = 134;
 }  // namespace scan
 
 class KeyQueue {

@@ -120,8 +120,6 @@ void install() {
     sigaction(SIGCONT, &resume, nullptr);
 }
 
-const termios* saved_modes() { return g_have_saved ? &g_saved : nullptr; }
-
 void set_exit_sequence(const char* sequence) {
     g_exit_length = 0;
     if (!sequence) return;

@@ -14,9 +14,6 @@ namespace vgalab::terminal_guard {
 // terminal on standard input, if it is one, as the modes to restore.
 void install();
 
-// The modes saved at start, or nullptr when standard input is not a terminal.
-const termios* saved_modes();
-
 // Bytes to write to standard output when the program ends (leave the alternate
 // screen, show the cursor, reset colours). At most 127 bytes; nullptr clears.
 void set_exit_sequence(const char* sequence);

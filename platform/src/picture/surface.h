@@ -52,7 +52,6 @@ public:
     void console_home() { m_text_col = m_text_row = 0; }
 
     const std::uint8_t* pixels() const { return m_screen.pixels.data(); }
-    std::uint8_t* pixels() { return m_screen.pixels.data(); }
     // The pixels and their count as the inline pixel calls of graphics.h see them.
     dos::detail::ScreenMemory& memory() { return m_screen; }
     // Goes up by one whenever a pixel may have changed: displays and the

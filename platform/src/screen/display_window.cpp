@@ -118,8 +118,8 @@ int extended_scan_code(SDL_Keycode key) {
     case SDLK_PAGEDOWN: return scan::page_down;
     case SDLK_INSERT: return scan::insert;
     case SDLK_DELETE: return scan::del;
-    case SDLK_F11: return 133;
-    case SDLK_F12: return 134;
+    case SDLK_F11: return scan::f11;
+    case SDLK_F12: return scan::f12;
     default:
         if (key >= SDLK_F1 && key <= SDLK_F10) return scan::f1 + static_cast<int>(key - SDLK_F1);
         return 0;
