@@ -171,7 +171,7 @@ TEST(Sortbench, FaultsStopWithAMessageAndStatus1)
 
 // On a terminal the names are read with the terminal held unechoed and key
 // by key: the platform edits the line (backspace) and echoes it.
-TEST(sortbench, names_typed_on_a_terminal_are_edited_and_echoed_by_the_program)
+TEST(Sortbench, NamesTypedOnATerminalAreEditedAndEchoedByTheProgram)
 {
     if (!testkit::have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
     const testkit::TerminalRun run("sortbench");
