@@ -78,10 +78,24 @@ Settings Settings::from_environment() {
     if (const char* v = std::getenv("VGALAB_SNAPSHOT")) s.snapshot = v;
     if (const char* v = std::getenv("VGALAB_RECORD")) s.record = v;
     if (const char* v = std::getenv("VGALAB_TRACE")) s.trace = v;
+    if (const char* v = std::getenv("VGALAB_KEYS"); v && *v) s.keys = v;
     return s;
 }
 
 namespace {
+
+// A key script that cannot be read or has a malformed line would run the
+// program on other keys than meant: it is refused before the program starts.
+Settings with_key_script(Settings s) {
+    if (s.keys.empty()) return s;
+    std::string error;
+    s.key_script = KeyScript::load(s.keys, error);
+    if (!s.key_script) {
+        std::fprintf(stderr, "vgalab: VGALAB_KEYS=%s: %s\n", s.keys.c_str(), error.c_str());
+        std::exit(2);
+    }
+    return s;
+}
 
 ScreenSettings screen_settings(const Settings& s) {
     return {s.display, s.custom_display, s.snapshot, s.record, program_invocation_short_name};
@@ -94,7 +108,8 @@ Runtime::Runtime(const Settings& settings, std::unique_ptr<ByteSource> input)
       m_time(settings.clock, settings.epoch, settings.real_clock),
       m_input(std::move(input)),
       m_screen(screen_settings(settings), m_time, m_keys, m_input, m_trace),
-      m_console(m_input, m_keys, m_screen, m_trace) {
+      m_key_script(settings.key_script),
+      m_console(m_input, m_keys, m_screen, m_trace, m_time, m_key_script ? &*m_key_script : nullptr) {
     m_trace.to_file(m_settings.trace);
 }
 
@@ -104,7 +119,7 @@ Runtime& Runtime::get() {
         occupy_closed_standard_streams();
         on_exit(end_status, nullptr);  // before the guard's exit hook, so it runs after it
         terminal_guard::install();
-        g_runtime = new Runtime(Settings::from_environment(), make_stdin_source());
+        g_runtime = new Runtime(with_key_script(Settings::from_environment()), make_stdin_source());
         std::atexit(run_at_exit);
     }
     return *g_runtime;

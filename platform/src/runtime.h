@@ -11,6 +11,7 @@
 #include "console/console_io.h"
 #include "console/generator.h"
 #include "console/input.h"
+#include "console/key_script.h"
 #include "console/keyboard.h"
 #include "files/trace.h"
 #include "screen/display.h"
@@ -26,6 +27,9 @@ struct Settings {
     std::string snapshot;  // path prefix
     std::string record;    // .gif path
     std::string trace;     // file path
+    std::string keys;      // key script path
+    // The key script in place of the keyboard (read from `keys` at start).
+    std::optional<KeyScript> key_script;
 
     // In place of the named display and of the system's steady clock (tests).
     std::optional<DisplayPlugin> custom_display;
@@ -72,6 +76,7 @@ private:
     KeyQueue m_keys;
     Input m_input;
     Screen m_screen;
+    std::optional<KeyScript> m_key_script;
     Console m_console;
     Generator m_generator;
     bool m_exited = false;

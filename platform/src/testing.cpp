@@ -1,5 +1,8 @@
 #include "testing.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "graphics.h"
 #include "runtime.h"
 
@@ -12,6 +15,14 @@ void reset(const Setup& setup) {
     settings.epoch = setup.epoch;
     settings.custom_display = setup.custom_display;
     settings.real_clock = setup.real_clock;
+    if (!setup.keys.empty()) {
+        std::string error;
+        settings.key_script = KeyScript::parse(setup.keys, error);
+        if (!settings.key_script) {
+            std::fprintf(stderr, "testing::reset: key script %s\n", error.c_str());
+            std::abort();
+        }
+    }
     auto runtime = std::make_unique<Runtime>(settings, make_string_source(setup.input, setup.terminal));
     runtime->console().capture_stdout(setup.mirror_stdout);
     if (setup.trace_calls) runtime->trace().to_memory();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,30 @@ TEST(ColonysimAcceptance, OpensSeedsFromTheCalendarThenTitleThenColony)
     EXPECT_EQ(after_title, (std::vector<std::string>{"getch 32", "cleardevice", "setfillstyle 1 1",
                                                      "bar 320 240 321 241", "rectangle 0 0 639 479",
                                                      "outtextxy 10 10 \"Simulate X life by VARNOSK\""}));
+}
+
+// The title key on a script at 3.5 s: the time on the title screen counts, so
+// the status line's first time is 4; the run is the same every time.
+TEST(ColonysimAcceptance, AScriptedTitleKeyStartsTheColonyAtItsTime)
+{
+    testkit::TempDir temp("vgalab-keys");
+    std::ofstream(temp.path("keys")) << "3.5  \n";
+    const testkit::Options options{.input = "", .env = {{"VGALAB_KEYS", temp.path("keys")}}};
+    const testkit::Run run = testkit::run("colonysim", options);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> trace = run.trace();
+    const auto first_time = std::find_if(trace.begin(), trace.end(),
+                                         [](const std::string& l) { return l.rfind("outtextxy 450 10 ", 0) == 0; });
+    ASSERT_NE(first_time, trace.end());
+    EXPECT_EQ(*first_time, "outtextxy 450 10 \"4\"");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "getch 32"), 1);
+    EXPECT_EQ(trace.back(), "closegraph");
+
+    const testkit::Run again = testkit::run("colonysim", options);
+    EXPECT_EQ(again.trace(), trace);
+    ASSERT_TRUE(run.snapshot(2).has_value());
+    EXPECT_EQ(again.snapshot(2), run.snapshot(2));
 }
 
 TEST(ColonysimAcceptance, ClosedInputDoesNotHoldTheProgram)

@@ -1,10 +1,12 @@
-// ringclock run as a user would, with the key piped in at time 0. The birth
-// seconds then depend on where the tick boundaries fall, so the expected alarms
-// are derived from the birth seconds the program printed.
+// ringclock run as a user would: with the key piped in at time 0, where the
+// birth seconds depend on where the tick boundaries fall, so the expected
+// alarms are derived from the birth seconds the program printed; and with the
+// key on a script at a known time, which fixes them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -145,4 +147,33 @@ TEST(RingclockTerminal, AKeyTypedDuringTheRunIsNotShownAndEndsTheLastWait)
         if (line.rfind("getch ", 0) == 0) keys.push_back(line);
     EXPECT_EQ(keys, (std::vector<std::string>{"getch 115", "getch 126"}));
     EXPECT_EQ(run.modes_after(), run.modes_before());
+}
+
+// The start key on a script at 0.5 s: the objects are born in seconds 0, 1 and
+// 3, and every alarm falls where the schedule for a key in second 0 puts it;
+// the run is the same, byte for byte, every time.
+TEST(RingclockRun, AScriptedKeyInSecondZeroGivesItsSchedule)
+{
+    testkit::TempDir temp("vgalab-keys");
+    std::ofstream(temp.path("keys")) << "0.5 x\n";
+    const testkit::Options options{.input = "", .env = {{"VGALAB_KEYS", temp.path("keys")}}};
+    const testkit::Run run = testkit::run("ringclock", options);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    auto alarm = [](int now, int count, int start, int interval, int lifetime) {
+        return "\aTime : " + std::to_string(now) + "  Alarm count = " + std::to_string(count) +
+               "  Object start at : " + std::to_string(start) + "  interval " + std::to_string(interval) +
+               "  lifetime " + std::to_string(lifetime) + "  \n";
+    };
+    EXPECT_EQ(run.out, "press any key to start\nstart\n" + alarm(4, 3, 0, 2, 10) + alarm(6, 3, 0, 2, 10) +
+                           alarm(7, 3, 1, 6, 20) + alarm(8, 3, 3, 5, 15) + alarm(8, 3, 0, 2, 10) +
+                           alarm(13, 2, 1, 6, 20) + alarm(13, 2, 3, 5, 15) + alarm(19, 1, 1, 6, 20) +
+                           "end process normal   press any key\n");
+    const std::vector<std::string> expected_trace = {"getch 120", "delay 1000", "delay 2000", "getch -1"};
+    EXPECT_EQ(run.trace(), expected_trace);
+
+    const testkit::Run again = testkit::run("ringclock", options);
+    EXPECT_EQ(again.out, run.out);
+    EXPECT_EQ(again.trace(), run.trace());
 }

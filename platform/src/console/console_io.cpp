@@ -7,14 +7,22 @@
 #include <unistd.h>
 
 #include "console/input.h"
+#include "console/key_script.h"
 #include "console/keyboard.h"
 #include "files/trace.h"
 #include "screen/screen.h"
+#include "time/clock.h"
 
 namespace vgalab {
 
-Console::Console(Input& input, KeyQueue& keys, Screen& screen, Trace& trace)
-    : m_input(input), m_keys(keys), m_screen(screen), m_trace(trace), m_stdout_is_tty(isatty(STDOUT_FILENO) == 1) {}
+Console::Console(Input& input, KeyQueue& keys, Screen& screen, Trace& trace, TimeSource& time, KeyScript* script)
+    : m_input(input),
+      m_keys(keys),
+      m_screen(screen),
+      m_trace(trace),
+      m_time(time),
+      m_script(script),
+      m_stdout_is_tty(isatty(STDOUT_FILENO) == 1) {}
 
 void Console::write_stdout(const char* text, std::size_t size) {
     if (m_capture) {
@@ -55,7 +63,10 @@ bool Console::mirror_to_stdout() const {
     return !m_screen.traits().owns_terminal && !m_screen.traits().owns_keyboard;
 }
 
-void Console::claim() { m_input.hold(); }
+void Console::claim() {
+    // A script is the keyboard: the terminal's own keys are not asked for.
+    if (!m_script) m_input.hold();
+}
 
 void Console::write(const char* text, std::size_t size) {
     claim();
@@ -79,13 +90,14 @@ void Console::echo(const char* text, std::size_t size) {
 }
 
 bool Console::line_input_from_keys() const {
-    return m_screen.keys_from_display() || m_input.held();
+    return m_script || m_screen.keys_from_display() || m_input.held();
 }
 
 int Console::next_key() {
     claim();
     m_screen.pump();
     m_trace.flush();
+    if (m_script) return next_scripted_key();
     for (;;) {
         if (!m_keys.empty()) return m_keys.pop();
         if (m_screen.keys_from_display()) {
@@ -96,6 +108,22 @@ int Console::next_key() {
         if (m_input.at_end()) return -1;
         m_input.read_keys(m_keys, m_screen.showing_frames() ? 10 : -1);
         if (m_keys.empty() && m_input.at_end()) return -1;
+    }
+}
+
+// The wait for a scripted key is a pause until its time: on the virtual clock
+// time moves on to it at once, on the real clock the program sleeps (the
+// screen presenting meanwhile).
+int Console::next_scripted_key() {
+    for (;;) {
+        if (!m_scripted.empty()) return m_scripted.pop();
+        if (m_script->done()) return -1;
+        const std::int64_t now = m_time.current_ns();
+        if (m_script->next_at_ns() <= now) {
+            m_script->take_due(now, m_scripted);
+            continue;
+        }
+        m_screen.pause(m_script->next_at_ns() - now);
     }
 }
 

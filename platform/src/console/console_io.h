@@ -6,11 +6,15 @@
 #include <cstddef>
 #include <string>
 
+#include "console/keyboard.h"
+
 namespace vgalab {
 
 class Input;
 class KeyQueue;
+class KeyScript;
 class Screen;
+class TimeSource;
 class Trace;
 
 // The line being read and where reading stands in it.
@@ -24,7 +28,9 @@ struct LineBuffer {
 
 class Console {
 public:
-    Console(Input& input, KeyQueue& keys, Screen& screen, Trace& trace);
+    // `script`, when given, is the keyboard: getch and console input take its
+    // keys, each once the program's clock has reached its time.
+    Console(Input& input, KeyQueue& keys, Screen& screen, Trace& trace, TimeSource& time, KeyScript* script = nullptr);
 
     // Standard output: written at once, or kept in memory for tests. A write
     // that fails is said once on standard error; later output is dropped.
@@ -37,7 +43,8 @@ public:
     std::string& captured_stdout() { return m_captured; }
 
     // The program starts to use the console or the keyboard: a terminal on
-    // standard input is held key by key from now on (Input::hold).
+    // standard input is held key by key from now on (Input::hold), unless the
+    // keys come from a script.
     void claim();
 
     // Console text: on the graphics screen while it is open, and on standard
@@ -49,8 +56,8 @@ public:
 
     // The next key code (getch): -1 at the end of input.
     int next_key();
-    // True when the keys of console input come one by one (window, held terminal)
-    // rather than as lines of standard input.
+    // True when the keys of console input come one by one (window, held
+    // terminal, script) rather than as lines of standard input.
     bool line_input_from_keys() const;
 
     // Console input: the line being read, and filling it when it is used up
@@ -64,11 +71,15 @@ public:
 private:
     bool mirror_to_stdout() const;
     bool edit_line(std::string& line);
+    int next_scripted_key();
 
     Input& m_input;
     KeyQueue& m_keys;
     Screen& m_screen;
     Trace& m_trace;
+    TimeSource& m_time;
+    KeyScript* m_script;
+    KeyQueue m_scripted;  // keys of the script that are due and not yet taken
     LineBuffer m_in;
     bool m_stdout_is_tty = false;
     bool m_stdout_failed = false;
