@@ -128,9 +128,7 @@ TEST(ScriptedKeys, GetchWaitsForEachKeyOnTheProgramClock) {
 // Console input takes the script's keys one by one, with the editing and the
 // echo of typed keys.
 TEST(ScriptedKeys, ConsoleInputIsTypedWithItsEcho) {
-    testing::reset({.keys = "0.5 12\\b3\\r\n1 y\\r\n"});
-    int driver = dos::DETECT, mode = 0;
-    dos::initgraph(&driver, &mode, "");
+    ASSERT_TRUE(testing::open_graphics({.keys = "0.5 12\\b3\\r\n1 y\\r\n"}));
     int n = 0;
     char c = 0;
     dos::cout << "n? ";
