@@ -52,10 +52,13 @@ say "installed into $root"
 
 # vgalab list gives the nine, and each runs from the installed files.
 vgalab=$root/usr/bin/vgalab
-diff <("$vgalab" list | sort) <(./vgalab list | sort) || fail "vgalab list differs from the source tree's"
+diff <("$vgalab" list) <(./vgalab list) || fail "vgalab list differs from the source tree's"
 printf '\n\ndistance 2 point = 5.656854\n' >"$work/pointdist.expected"
 "$vgalab" run pointdist </dev/null >"$work/pointdist.out" || fail "vgalab run pointdist failed"
 cmp "$work/pointdist.out" "$work/pointdist.expected" || fail "vgalab run pointdist printed: $(cat "$work/pointdist.out")"
+# Through a link elsewhere, it still finds the programs beside its own file.
+ln -s "$vgalab" "$work/vgalab-link"
+"$work/vgalab-link" pointdist </dev/null | cmp - "$work/pointdist.expected" || fail "vgalab through a link failed"
 status=0
 "$vgalab" run nosuchprogram 2>/dev/null || status=$?
 [ $status -eq 2 ] || fail "an unknown program gave status $status, not 2"
