@@ -189,10 +189,17 @@ Run run(const std::string& program, const Options& options) {
     return result;
 }
 
-Run spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-          const std::string& dir, const std::string& input, int timeout_seconds) {
-    Run result;
-    result.dir = dir;
+namespace {
+
+// A started program and our ends of the pipes of its standard streams.
+struct Child {
+    pid_t pid = -1;
+    int in = -1, out = -1, err = -1;
+};
+
+// Starts argv[0] with exactly `env`, in `dir`, its standard streams on pipes.
+Child start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+            const std::string& dir) {
     std::vector<std::string> entries;
     for (const auto& [key, value] : env) entries.push_back(key + "=" + value);
     std::vector<char*> envp;
@@ -223,58 +230,78 @@ Run spawn(const std::vector<std::string>& argv, const std::map<std::string, std:
     close(out[1]);
     close(err[1]);
     fcntl(in[1], F_SETFL, O_NONBLOCK);
-    signal(SIGPIPE, SIG_IGN);
+    return {pid, in[1], out[0], err[0]};
+}
 
+// Feeds `input` to the child's standard input, then closes it, and collects
+// its standard output and error until both close; past the deadline the child
+// is killed. Closes every pipe it was given.
+void pump(Child& child, const std::string& input, int timeout_seconds, Run& result) {
+    signal(SIGPIPE, SIG_IGN);
     std::size_t written = 0;
-    int in_fd = in[1];
     if (input.empty()) {
-        close(in_fd);
-        in_fd = -1;
+        close(child.in);
+        child.in = -1;
     }
     bool out_open = true, err_open = true;
     const std::int64_t deadline = monotonic_ms() + timeout_seconds * 1000LL;
     while (out_open || err_open) {
         pollfd fds[3];
         int n = 0;
-        if (out_open) fds[n++] = {out[0], POLLIN, 0};
-        if (err_open) fds[n++] = {err[0], POLLIN, 0};
-        if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
+        if (out_open) fds[n++] = {child.out, POLLIN, 0};
+        if (err_open) fds[n++] = {child.err, POLLIN, 0};
+        if (child.in >= 0) fds[n++] = {child.in, POLLOUT, 0};
         const std::int64_t left = deadline - monotonic_ms();
         if (left <= 0) {
             result.timed_out = true;
-            kill(pid, SIGKILL);
+            kill(child.pid, SIGKILL);
             break;
         }
         if (poll(fds, static_cast<nfds_t>(n), static_cast<int>(std::min<std::int64_t>(left, 1000))) < 0 && errno != EINTR)
             break;
         for (int i = 0; i < n; ++i) {
             if (!fds[i].revents) continue;
-            if (fds[i].fd == in_fd) {
-                const ssize_t w = write(in_fd, input.data() + written, input.size() - written);
+            if (fds[i].fd == child.in) {
+                const ssize_t w = write(child.in, input.data() + written, input.size() - written);
                 if (w > 0) written += static_cast<std::size_t>(w);
                 if (w < 0 && errno != EAGAIN) written = input.size();
                 if (written == input.size()) {
-                    close(in_fd);
-                    in_fd = -1;
+                    close(child.in);
+                    child.in = -1;
                 }
                 continue;
             }
             char buf[65536];
             const ssize_t r = read(fds[i].fd, buf, sizeof buf);
             if (r <= 0) {
-                if (fds[i].fd == out[0]) out_open = false;
+                if (fds[i].fd == child.out) out_open = false;
                 else err_open = false;
                 continue;
             }
-            (fds[i].fd == out[0] ? result.out : result.err).append(buf, static_cast<std::size_t>(r));
+            (fds[i].fd == child.out ? result.out : result.err).append(buf, static_cast<std::size_t>(r));
         }
     }
-    if (in_fd >= 0) close(in_fd);
-    close(out[0]);
-    close(err[0]);
+    if (child.in >= 0) close(child.in);
+    close(child.out);
+    close(child.err);
+}
+
+// The child's exit status, or 128 + the signal that ended it.
+int wait_status(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+Run spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+          const std::string& dir, const std::string& input, int timeout_seconds) {
+    Run result;
+    result.dir = dir;
+    Child child = start(argv, env, dir);
+    pump(child, input, timeout_seconds, result);
+    result.status = wait_status(child.pid);
     return result;
 }
 
