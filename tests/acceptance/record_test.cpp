@@ -54,16 +54,19 @@ class RecordSignal : public ::testing::TestWithParam<int> {};
 TEST_P(RecordSignal, RunEndedByASignalLeavesAGifThatDecodes) {
     testkit::TempDir temp("vgalab-record");
     const std::string dir = temp.path();
-    // keyecho draws, then pauses 200 ms four times before its first key wait.
-    // A frame is written once the next picture has come, so the signal comes
-    // well after the third square (the start of a sanitized build is slow).
+    // keyecho draws four squares 200 ms apart, then waits for a key on a pipe
+    // that stays open: the signal comes at that wait (its snapshot is there),
+    // when three frames are written and the fourth picture is pending.
     const testkit::Run run = testkit::sh(
-        "cd " + dir + " && unset VGALAB_SNAPSHOT VGALAB_TRACE; export ASAN_OPTIONS=detect_leaks=0; "
-        "VGALAB_CLOCK=real VGALAB_DISPLAY=headless VGALAB_RECORD=" + dir + "/run.gif timeout --preserve-status -s " +
-        sigabbrev_np(GetParam()) + " 1.5 " + testkit::bin_dir() + "/keyecho </dev/zero; echo $?");
+        "cd " + dir + " && unset VGALAB_TRACE; export ASAN_OPTIONS=detect_leaks=0; mkfifo keys; "
+        "VGALAB_CLOCK=real VGALAB_DISPLAY=headless VGALAB_SNAPSHOT=" + dir + "/snap VGALAB_RECORD=" + dir +
+        "/run.gif " + testkit::bin_dir() + "/keyecho <>keys & pid=$!; "
+        "n=0; until [ -e snap-1.png ] || [ $n -ge 400 ]; do sleep 0.05; n=$((n + 1)); done; "
+        "kill -s " + sigabbrev_np(GetParam()) + " $pid; wait $pid; echo $?");
     EXPECT_EQ(run.out, std::to_string(128 + GetParam()) + "\n");  // ended by the signal
     const auto frames = testkit::read_gif(dir + "/run.gif");
-    ASSERT_GE(frames.size(), 2u) << "the recording does not decode";
+    ASSERT_EQ(frames.size(), 3u) << "the recording does not decode, or lost its whole frames";
+    EXPECT_EQ(red_squares(frames.back().picture), 3);
     EXPECT_EQ(testkit::pixel(frames.back().picture, 15 * 40 + 20, 100), 15);
 }
 

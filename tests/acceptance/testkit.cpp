@@ -314,11 +314,34 @@ Run sh(const std::string& command, int timeout_seconds) {
 Tmux::Tmux(const std::string& command, int width, int height)
     : m_dir("vgalab-tmux"), m_tmux("tmux -S " + quoted(m_dir.path("socket")) + " -f /dev/null ") {
     run("new-session -d -s t -x " + std::to_string(width) + " -y " + std::to_string(height) + " " + quoted(command));
+    m_session = std::atoi(run("display -p -t t '#{pane_pid}'").c_str());
 }
+
+namespace {
+// Whether a process of session `sid` is still there (read from /proc).
+bool session_alive(int sid) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = read_file(entry.path().string() + "/stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        int ppid = 0, pgrp = 0, session = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d %d %d", &state, &ppid, &pgrp, &session) == 4 &&
+            session == sid && state != 'Z')
+            return true;
+    }
+    return false;
+}
+}  // namespace
 
 Tmux::~Tmux() {
     // The server may have gone already when a test failed: not checked.
     sh(m_tmux + "kill-server");
+    // The pane's programs end on the hangup; until they have, one could still
+    // write into a folder that is being removed.
+    if (m_session > 0) eventually([this] { return !session_alive(m_session); }, std::chrono::seconds(5));
 }
 
 std::string Tmux::run(const std::string& arguments) const {

@@ -127,6 +127,7 @@ public:
 private:
     TempDir m_dir;
     std::string m_tmux;
+    int m_session = 0;  // the pane's session: its shell and all it started
 };
 
 // One built program run on a real terminal (a tmux pane) by a shell that
