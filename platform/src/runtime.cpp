@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "console/terminal_guard.h"
+#include "host/host.h"
 
 namespace vgalab {
 
@@ -117,9 +118,14 @@ Runtime& Runtime::get() {
     if (!g_runtime) {
         // Never destroyed: exit handlers and signal handlers may still need it.
         occupy_closed_standard_streams();
+#ifdef __GLIBC__
         on_exit(end_status, nullptr);  // before the guard's exit hook, so it runs after it
+#else
+        // No on_exit (the web build's C library): a page's output cannot be lost.
+        static_cast<void>(&end_status);
+#endif
         terminal_guard::install();
-        g_runtime = new Runtime(with_key_script(Settings::from_environment()), make_stdin_source());
+        g_runtime = new Runtime(with_key_script(Settings::from_environment()), host::make_console_source());
         std::atexit(run_at_exit);
     }
     return *g_runtime;

@@ -1,5 +1,7 @@
 #include "screen/display.h"
 
+#include "host/host.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -18,6 +20,8 @@ bool on_a_terminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
 bool always() { return true; }
 
+bool in_a_page() { return host::shares_thread_with_page; }
+
 std::unique_ptr<Display> any(std::unique_ptr<Display> (*make)()) { return make(); }
 
 }  // namespace
@@ -25,6 +29,7 @@ std::unique_ptr<Display> any(std::unique_ptr<Display> (*make)()) { return make()
 std::span<const DisplayPlugin> display_plugins() {
     // name, factory, {owns keyboard, owns terminal}, automatic choice
     static const DisplayPlugin plugins[] = {
+        {"canvas", make_canvas_display, {true, false}, in_a_page},
         {"window", make_window_display, {true, false}, display_server_named},
         {"terminal", [](bool) { return any(make_terminal_display); }, {false, true}, on_a_terminal},
         {"headless", [](bool) { return any(make_headless_display); }, {false, false}, always},
@@ -55,6 +60,13 @@ OpenedDisplay open_display(std::string_view name, const DisplayContext& context)
     }
     return {};
 }
+
+#ifndef VGALAB_HAVE_CANVAS
+std::unique_ptr<Display> make_canvas_display(bool chosen) {
+    if (chosen) std::fputs("vgalab: the canvas display is there only in a web page\n", stderr);
+    return nullptr;
+}
+#endif
 
 #ifndef VGALAB_HAVE_SDL2
 std::unique_ptr<Display> make_window_display(bool chosen) {

@@ -89,5 +89,7 @@ std::unique_ptr<Display> make_terminal_display();
 // nullptr when no display server answers (or without SDL2), after saying so
 // when `chosen`.
 std::unique_ptr<Display> make_window_display(bool chosen);
+// The page's canvas; nullptr outside the web build, after saying so when `chosen`.
+std::unique_ptr<Display> make_canvas_display(bool chosen);
 
 }  // namespace vgalab

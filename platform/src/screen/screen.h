@@ -10,6 +10,7 @@
 #include <string>
 
 #include "files/recorder.h"
+#include "host/host.h"
 #include "picture/surface.h"
 #include "screen/display.h"
 
@@ -49,6 +50,7 @@ public:
     // From every platform call: the recorder's look, and now and then a present.
     void pump() {
         if (m_open) pump_slow();
+        if constexpr (host::shares_thread_with_page) host::yield_if_due();
     }
     // A pause of `ns` nanoseconds of program time, presenting meanwhile.
     void pause(std::int64_t ns);

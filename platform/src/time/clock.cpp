@@ -2,7 +2,8 @@
 
 #include <chrono>
 #include <ctime>
-#include <thread>
+
+#include "host/host.h"
 
 namespace vgalab {
 
@@ -37,7 +38,7 @@ namespace {
 class SystemClock final : public RealClock {
 public:
     std::int64_t now_ns() override { return steady_ns(); }
-    void sleep_ns(std::int64_t ns) override { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); }
+    void sleep_ns(std::int64_t ns) override { host::sleep_ns(ns); }
 };
 
 }  // namespace
