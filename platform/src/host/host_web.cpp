@@ -11,8 +11,10 @@ namespace vgalab::host {
 
 namespace {
 
-// Under 1/30 s, with room for the time a hand-over itself takes.
-constexpr std::int64_t hand_over_interval_ns = 25'000'000;
+// The browser runs the page's timers at every other hand-over or so (a
+// hand-over is a message, which it may take first): every 15 ms keeps the
+// page's own work within 1/30 s.
+constexpr std::int64_t hand_over_interval_ns = 15'000'000;
 std::int64_t g_last_hand_over_ns = 0;
 unsigned g_calls = 0;
 
