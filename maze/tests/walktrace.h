@@ -89,8 +89,8 @@ struct Walker {
 // Runs `walk` (the graphics screen open, the grid drawn) and checks it turn by
 // turn: the marker's cell at each pause, one pause per turn and no other
 // program time, the closing text, where the marker ends, and no console output.
-inline void expect_walk(const Walker& walker, const std::function<bool()>& walk, const std::vector<Cell>& turns,
-                        bool finish) {
+inline void expect_walk(const Walker& walker, const std::vector<Cell>& turns, bool finish,
+                        const std::function<bool()>& walk) {
     vgalab::testing::clear_trace();
     const std::int64_t start = vgalab::testing::now_ns();
 

@@ -39,7 +39,7 @@ TEST_P(DemoWalks, TurnByTurn) {
     for (int x = 0; x < 8; x++)
         for (int y = 0; y < 8; y++) tb.init(x, y);
     for (auto [x, y] : l.walls) tb.makewall(x, y);
-    walktrace::expect_walk(demo, [&] { return walk(tb); }, l.turns, l.finish);
+    walktrace::expect_walk(demo, l.turns, l.finish, [&] { return walk(tb); });
     dos::closegraph();
 }
 

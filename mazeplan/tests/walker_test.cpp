@@ -47,7 +47,7 @@ TEST_P(PlanWalks, TurnByTurn) {
     const walktrace::Walker plan{min(619 / l.cols, 449 / l.rows), dos::GREEN, 100, {l.cols - 1, 0},
                                  "outtextxy 250 470 \"Successfull\"",
                                  "outtextxy 100 400 \"Can't walk to finish\""};
-    walktrace::expect_walk(plan, [&] { return walk(tb); }, l.turns, l.finish);
+    walktrace::expect_walk(plan, l.turns, l.finish, [&] { return walk(tb); });
     if (l.finish) {
         EXPECT_EQ(i, l.cols - 1);
         EXPECT_EQ(j, 0);

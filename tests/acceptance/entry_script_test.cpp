@@ -64,7 +64,8 @@ TEST_F(EntryScript, BenchRunsEveryBenchmarkProgramWithItsArguments) {
 TEST_F(EntryScript, HelpListsTheCommandsAndNothingElse) {
     const testkit::Run run = vgalab({"help"});
     EXPECT_EQ(run.status, 0);
-    for (const char* command : {"run PROGRAM", "test [PRESET]", "dev", "asan", "ci", "bench [ARGS]", "setup", "list"})
+    for (const char* command :
+         {"run PROGRAM", "test [PRESET]", "dev", "asan", "ci", "bench [ARGS]", "format [--check]", "setup", "list"})
         EXPECT_NE(run.out.find(command), std::string::npos) << command << " is not listed:\n" << run.out;
     const auto lines = testkit::split_lines(run.out);
     ASSERT_FALSE(lines.empty());
@@ -76,6 +77,27 @@ TEST_F(EntryScript, CmakeArgumentsReachAReusedBuildFolder) {
     ASSERT_EQ(vgalab({"test"}).status, 0);
     ASSERT_EQ(vgalab({"test"}, {{"VGALAB_CMAKE_ARGS", "-DVGALAB_WERROR=ON"}}).status, 0);
     EXPECT_NE(log().find("cmake --preset dev -DVGALAB_WERROR=ON\n"), std::string::npos) << log();
+}
+
+// format lays out the files git knows as .clang-format says; --check names
+// the ones that differ and fails, and changes nothing.
+TEST_F(EntryScript, FormatLaysOutTheFilesGitKnowsAndCheckOnlyNamesThem) {
+    fs::copy_file(std::string(VGALAB_SOURCE_DIR) + "/.clang-format", m_root.path(".clang-format"));
+    const std::string messy = "int  twice( int x ){return 2*x;}\n";
+    std::ofstream(m_root.path("messy.cpp")) << messy;
+    std::ofstream(m_root.path("untracked.cpp")) << messy;
+    ASSERT_EQ(testkit::sh("cd " + m_root.path() + " && git init -q && git add messy.cpp").status, 0);
+
+    const testkit::Run check = vgalab({"format", "--check"});
+    EXPECT_NE(check.status, 0);
+    EXPECT_NE(check.err.find("messy.cpp"), std::string::npos) << check.err;
+    EXPECT_EQ(testkit::read_file(m_root.path("messy.cpp")), messy);
+
+    EXPECT_EQ(vgalab({"format"}).status, 0);
+    EXPECT_EQ(testkit::read_file(m_root.path("messy.cpp")), "int twice(int x) { return 2 * x; }\n");
+    EXPECT_EQ(testkit::read_file(m_root.path("untracked.cpp")), messy);
+    const testkit::Run again = vgalab({"format", "--check"});
+    EXPECT_EQ(again.status, 0) << again.err;
 }
 
 // An optional package that is missing is named in one line, and the run goes

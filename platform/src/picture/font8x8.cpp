@@ -15,6 +15,8 @@ using Glyph = std::array<std::uint8_t, 8>;
 // blocks and shades run to the cell's edges so that they join their
 // neighbours: a single line is column 3 or row 3, a double one columns 2 and 4
 // or rows 2 and 4.
+// One glyph a line, whatever its length.
+// clang-format off
 constexpr std::array<Glyph, 256> kGlyphs{{
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // 0x00 blank
     {0x7E, 0x81, 0xA5, 0x81, 0xA5, 0x99, 0x7E, 0x00},  // 0x01 smiley
@@ -273,6 +275,7 @@ constexpr std::array<Glyph, 256> kGlyphs{{
     {0x00, 0x7C, 0x7C, 0x7C, 0x7C, 0x7C, 0x00, 0x00},  // 0xFE small square
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // 0xFF no-break space
 }};
+// clang-format on
 
 }  // namespace
 
