@@ -207,6 +207,27 @@ TEST(Input, LinesFromAPipeAreEchoed) {
     EXPECT_EQ(output(), "name :data\n\n");
 }
 
+// Blank lines before an answer are skipped and echoed as they came, on the
+// graphics screen too (where a run of them is scrolled at once).
+TEST(Input, BlankLinesBeforeAnAnswerAreEchoedWhole) {
+    const std::string blank = std::string(40, '\n') + " \t\r\n\n";
+    reset({.input = blank + "5 6\n\n\n7\n"});
+    int driver = dos::DETECT, mode = 0;
+    dos::initgraph(&driver, &mode, "");
+    int a = 0, b = 0, c = 0;
+    dos::cin >> a >> b >> c;
+    EXPECT_EQ(a, 5);
+    EXPECT_EQ(b, 6);
+    EXPECT_EQ(c, 7);
+    EXPECT_EQ(output(), blank + "5 6\n\n\n7\n");
+    // The same picture as the echo written byte by byte.
+    vgalab::Surface expected;
+    for (const char ch : blank + "5 6\n\n\n7\n") expected.console_put(ch);
+    const vgalab::Surface& shown = vgalab::Runtime::get().screen().surface();
+    EXPECT_TRUE(std::equal(shown.pixels(), shown.pixels() + 640 * 480, expected.pixels()));
+    dos::closegraph();
+}
+
 TEST(Getch, TakesBytesAfterTheLineInputAndEndsAtEndOfInput) {
     reset({.input = "7\nxy"});
     int n = 0;

@@ -426,6 +426,43 @@ TEST(Surface, ConsoleTextWrapsAtEightyColumnsAndScrollsTheScreen) {
     EXPECT_TRUE(cell_faults(*s, 0, 0, 'c').empty());
 }
 
+// A whole text written at once leaves the picture and the cursor that writing
+// it byte by byte leaves, however far it scrolls (it scrolls once).
+TEST(Surface, ConsoleTextAtOnceIsTheSameAsByteByByte) {
+    std::string many_lines;
+    for (int i = 0; i < 45; ++i) many_lines += "line " + std::to_string(i) + "\n";
+    const std::string cases[] = {
+        "",
+        "short",
+        std::string(29, '\n') + "bottom\nand one more",
+        many_lines,
+        std::string(80 * 31 + 7, 'w'),  // wraps past the bottom
+        std::string(30, '\n'),
+        std::string(1000, '\n') + "end",
+        "tab\tstop\rback\b\bspace\a\n" + many_lines + "x\ry\b\bz",
+        std::string(79, 'q') + "\n" + std::string(80, 'r') + "\n\n",
+    };
+    for (const auto& text : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        for (const int start_row : {0, 17, 29}) {
+            auto once = fresh();
+            auto bytes = fresh();
+            for (auto* s : {once.get(), bytes.get()}) {
+                s->set_fill(1, 4);
+                s->bar(100, 50, 400, 470);  // a picture under the text
+                for (int i = 0; i < start_row; ++i) s->console_put('\n');
+                s->console_put('>');
+            }
+            once->console_write(text);
+            for (const char c : text) bytes->console_put(c);
+            // The cursor: the next byte lands in the same cell.
+            once->console_put('#');
+            bytes->console_put('#');
+            EXPECT_TRUE(std::equal(once->pixels(), once->pixels() + 640 * 480, bytes->pixels())) << start_row;
+        }
+    }
+}
+
 // Every primitive with arguments at and around the ends of int: no write
 // outside the pixels (the sanitizers watch the heap around them, the checks
 // below the drawing state after them), no overflow, and only palette indices

@@ -74,7 +74,7 @@ void Console::write(const char* text, std::size_t size) {
         write_stdout(text, size);
         return;
     }
-    for (std::size_t i = 0; i < size; ++i) m_screen.surface().console_put(text[i]);
+    m_screen.surface().console_write(std::string_view(text, size));
     if (mirror_to_stdout()) write_stdout(text, size);
     m_screen.pump();
 }
@@ -83,7 +83,7 @@ void Console::echo(const char* text, std::size_t size) {
     if (m_input.is_terminal() && !line_input_from_keys()) {
         // The terminal has shown it already.
         if (m_screen.is_open())
-            for (std::size_t i = 0; i < size; ++i) m_screen.surface().console_put(text[i]);
+            m_screen.surface().console_write(std::string_view(text, size));
         return;
     }
     write(text, size);
@@ -178,6 +178,11 @@ bool Console::fetch() {
         bool timed_out = false;
         do got = m_input.read_line(m_in.line, showing ? 10 : -1, timed_out), m_screen.pump();
         while (!got && timed_out);
+        // Blank lines that follow, already read, come along: a reader skips
+        // them all alike, and a run of them is echoed (and scrolled) at once.
+        // Not when each wait for a line is a snapshot: each has its picture.
+        if (got && !m_screen.takes_snapshots() && m_in.line.find_first_not_of(" \t\n\r\v\f") == std::string::npos)
+            m_input.take_blank_lines(m_in.line);
         if (got) echo(m_in.line.data(), m_in.line.size());
     }
     m_in.pos = 0;

@@ -110,6 +110,7 @@ bool Input::read_keys(KeyQueue& keys, int timeout_ms) {
         if (m_pending.empty()) return !m_end;
         keys.push(static_cast<unsigned char>(m_pending.front()));
         m_pending.erase(0, 1);
+        m_scanned = 0;
         return true;
     }
     hold();
@@ -122,22 +123,28 @@ bool Input::read_keys(KeyQueue& keys, int timeout_ms) {
         used = decode_terminal_keys(m_pending.data(), m_pending.size(), true, keys);
     }
     m_pending.erase(0, used);
+    m_scanned = 0;
     return !at_end();
 }
 
 bool Input::read_line(std::string& line, int timeout_ms, bool& timed_out) {
     timed_out = false;
     for (;;) {
-        const auto nl = m_pending.find('\n');
+        // Searched on from where the last search ended, so a line that comes
+        // in many reads is not searched again from its start for each.
+        const auto nl = m_pending.find('\n', std::min(m_scanned, m_pending.size()));
         if (nl != std::string::npos) {
             line.assign(m_pending, 0, nl + 1);
             m_pending.erase(0, nl + 1);
+            m_scanned = 0;
             return true;
         }
+        m_scanned = m_pending.size();
         if (m_end) {
             if (m_pending.empty()) return false;
             line.swap(m_pending);
             m_pending.clear();
+            m_scanned = 0;
             return true;
         }
         if (!fill(timeout_ms) && !m_end) {
@@ -145,6 +152,18 @@ bool Input::read_line(std::string& line, int timeout_ms, bool& timed_out) {
             return false;
         }
     }
+}
+
+void Input::take_blank_lines(std::string& line) {
+    std::size_t taken = 0;
+    for (std::size_t p = 0; p < m_pending.size(); ++p) {
+        const char c = m_pending[p];
+        if (c == '\n') taken = p + 1;
+        else if (c != ' ' && c != '\t' && c != '\r' && c != '\v' && c != '\f') break;
+    }
+    line.append(m_pending, 0, taken);
+    m_pending.erase(0, taken);
+    m_scanned = 0;
 }
 
 }  // namespace vgalab

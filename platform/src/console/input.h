@@ -66,6 +66,9 @@ public:
     // nothing read. Waits up to timeout_ms for more (negative: for ever) and
     // returns false with `timed_out` set when nothing complete came.
     bool read_line(std::string& line, int timeout_ms, bool& timed_out);
+    // Appends to `line` the whole lines of nothing but white space that have
+    // been read already and come next, without waiting for more.
+    void take_blank_lines(std::string& line);
 
     // From the first use of the console or the keyboard to the end of the
     // program, a terminal on standard input is held unechoed and non-canonical
@@ -85,6 +88,7 @@ private:
 
     std::unique_ptr<ByteSource> m_source;
     std::string m_pending;
+    std::size_t m_scanned = 0;  // how much of m_pending read_line has searched for a line end
     bool m_end = false;
     bool m_hold_tried = false;
     bool m_held = false;

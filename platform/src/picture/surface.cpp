@@ -233,40 +233,69 @@ void Surface::glyph_cell(int col, int row, unsigned char c) {
     }
 }
 
-void Surface::console_put(char c) {
-    ++m_screen.generation;
+namespace {
+
+// Moves the text cursor over one byte of console text, rows counted on as if
+// the screen never scrolled; true when the byte is drawn, at the cursor's
+// place before the move.
+bool console_step(char c, int& col, long long& row) {
     switch (c) {
     case '\n':
-        m_text_col = 0;
-        ++m_text_row;
-        break;
+        col = 0;
+        ++row;
+        return false;
     case '\r':
-        m_text_col = 0;
-        break;
+        col = 0;
+        return false;
     case '\b':
-        if (m_text_col > 0) --m_text_col;
-        break;
+        if (col > 0) --col;
+        return false;
     case '\a':
-        break;
+        return false;
     case '\t':
-        m_text_col = std::min(text_columns - 1, (m_text_col / 8 + 1) * 8);
-        break;
+        col = std::min(text_columns - 1, (col / 8 + 1) * 8);
+        return false;
     default:
-        glyph_cell(m_text_col, m_text_row, static_cast<unsigned char>(c));
-        if (++m_text_col == text_columns) {
-            m_text_col = 0;
-            ++m_text_row;
+        if (++col == text_columns) {
+            col = 0;
+            ++row;
         }
-        break;
+        return true;
     }
-    if (m_text_row == text_rows) {
-        // Scroll the whole screen up by one text row, as the old console did.
+}
+
+}  // namespace
+
+void Surface::console_write(std::string_view text) {
+    if (text.empty()) return;
+    ++m_screen.generation;
+    // The screen scrolls up one text row whenever the cursor passes the bottom,
+    // as the old console did. Scrolling is a shift of every pixel, so the text
+    // is laid out first, the screen is shifted once by all the rows it scrolls,
+    // and each byte is drawn where that leaves it; one that would scroll off
+    // again is not drawn. The picture is the same as scrolling row by row, and
+    // a long text costs one shift instead of one a line.
+    int col = m_text_col;
+    long long row = m_text_row;
+    for (const char c : text) console_step(c, col, row);
+    const long long scroll = std::max(0LL, row - (text_rows - 1));
+    if (scroll > 0) {
         constexpr auto row_bytes = static_cast<std::size_t>(width) * cell_height;
         auto& pixels = m_screen.pixels;
-        std::memmove(pixels.data(), pixels.data() + row_bytes, pixels.size() - row_bytes);
-        std::memset(pixels.data() + pixels.size() - row_bytes, 0, row_bytes);
-        m_text_row = text_rows - 1;
+        const std::size_t moved = static_cast<std::size_t>(std::min<long long>(scroll, text_rows)) * row_bytes;
+        std::memmove(pixels.data(), pixels.data() + moved, pixels.size() - moved);
+        std::memset(pixels.data() + pixels.size() - moved, 0, moved);
     }
+    col = m_text_col;
+    row = m_text_row;
+    for (const char c : text) {
+        const int at_col = col;
+        const long long at_row = row - scroll;
+        if (console_step(c, col, row) && at_row >= 0)
+            glyph_cell(at_col, static_cast<int>(at_row), static_cast<unsigned char>(c));
+    }
+    m_text_col = col;
+    m_text_row = static_cast<int>(row - scroll);
 }
 
 }  // namespace vgalab

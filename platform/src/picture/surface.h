@@ -47,8 +47,9 @@ public:
     // "\n" and "\r" move the cursor, "\b" steps back, "\t" goes to the next
     // tab stop and "\a" shows nothing; every other byte is drawn as its glyph.
     // The screen scrolls up at the bottom; the cursor lives here so cleardevice
-    // homes it.
-    void console_put(char c);
+    // homes it. A whole text costs one scroll however many lines it fills.
+    void console_write(std::string_view text);
+    void console_put(char c) { console_write(std::string_view(&c, 1)); }
     void console_home() { m_text_col = m_text_row = 0; }
 
     const std::uint8_t* pixels() const { return m_screen.pixels.data(); }

@@ -68,6 +68,7 @@ public:
 
     // Writes the next snapshot file, if snapshots are asked for and the screen is open.
     void snapshot();
+    bool takes_snapshots() const { return m_open && !m_settings.snapshot.empty(); }
     // A recording or a snapshot could not be written (said on standard error then).
     bool write_failed() const { return m_write_failed; }
 
