@@ -59,6 +59,14 @@ Settings Settings::from_environment() {
         if (value == "auto" || find_display(value)) s.display = value;
         else warn("VGALAB_DISPLAY", v);
     }
+    if (const char* v = std::getenv("VGALAB_TERMINAL"); v && *v) {
+        const std::string value = v;
+        if (value == "auto") s.terminal = TerminalMode::automatic;
+        else if (value == "kitty") s.terminal = TerminalMode::kitty;
+        else if (value == "sixel") s.terminal = TerminalMode::sixel;
+        else if (value == "blocks") s.terminal = TerminalMode::blocks;
+        else warn("VGALAB_TERMINAL", v);
+    }
     if (const char* v = std::getenv("VGALAB_CLOCK"); v && *v) {
         const std::string value = v;
         if (value == "real") s.clock = ClockKind::real;
@@ -99,7 +107,7 @@ Settings with_key_script(Settings s) {
 }
 
 ScreenSettings screen_settings(const Settings& s) {
-    return {s.display, s.custom_display, s.snapshot, s.record, program_invocation_short_name};
+    return {s.display, s.custom_display, s.snapshot, s.record, program_invocation_short_name, s.terminal};
 }
 
 }  // namespace

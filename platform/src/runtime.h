@@ -22,6 +22,7 @@ namespace vgalab {
 
 struct Settings {
     std::string display = "auto";  // a display's name, or "auto"
+    TerminalMode terminal = TerminalMode::automatic;
     ClockKind clock = ClockKind::real;
     std::int64_t epoch = TimeSource::default_epoch;
     std::string snapshot;  // path prefix

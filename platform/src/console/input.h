@@ -83,6 +83,10 @@ public:
     bool held() const { return m_held; }
     const termios* held_modes() const { return m_source->held_modes(); }
 
+    // Bytes read from standard input by someone else (the terminal display's
+    // questions to the terminal) that were keys: they come next.
+    void put_back(const std::string& bytes) { m_pending += bytes; }
+
 private:
     bool fill(int timeout_ms);  // reads more into m_pending; false on timeout or end
 

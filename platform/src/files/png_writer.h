@@ -10,4 +10,7 @@ class Surface;
 // False (with the reason in `error`) when the file cannot be written.
 bool write_png(const Surface& surface, const std::string& path, std::string& error);
 
+// The same PNG in memory; empty if it cannot be made.
+std::string encode_png(const Surface& surface);
+
 }  // namespace vgalab

@@ -15,10 +15,15 @@ class Surface;
 class KeyQueue;
 class Input;
 
+// How the terminal display draws: kitty graphics, sixel, half blocks, or the
+// best the terminal says it can show.
+enum class TerminalMode { automatic, kitty, sixel, blocks };
+
 // What a display is given when it opens.
 struct DisplayContext {
     std::string title;  // the program's name, shown as the window title
     Input& input;       // standard input, for a display that puts the terminal in a mode of its own
+    TerminalMode terminal = TerminalMode::automatic;  // for the terminal display
 };
 
 class Display {

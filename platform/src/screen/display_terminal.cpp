@@ -1,5 +1,6 @@
-// The terminal display: the surface on the terminal of standard output, in
-// 24-bit colour with half blocks, on the alternate screen. Keys reach the
+// The terminal display: the surface on the terminal of standard output, on
+// the alternate screen, in kitty graphics or sixel where the terminal shows
+// them (every pixel), else in 24-bit colour with half blocks. Keys reach the
 // program through the runtime's reader of standard input; this display only
 // puts the terminal in raw mode while it is open.
 #include "screen/display_terminal.h"
@@ -18,6 +19,9 @@
 #include "screen/display.h"
 #include "console/input.h"
 #include "console/keyboard.h"
+#include "screen/kitty_image.h"
+#include "screen/sixel_image.h"
+#include "screen/terminal_probe.h"
 #include "picture/surface.h"
 #include "console/terminal_guard.h"
 
@@ -168,6 +172,12 @@ void write_all(const std::string& bytes) {
     }
 }
 
+// Kitty keeps images apart from the text: remove ours before the screen goes.
+const std::string kitty_leave_sequence = kitty::erase(kitty::image_id) + leave_sequence;
+
+// Answers to the questions put to the terminal come within this time, or never.
+constexpr int probe_timeout_ms = 100;
+
 class TerminalDisplay final : public Display {
 public:
     ~TerminalDisplay() override { close(); }
@@ -182,10 +192,13 @@ public:
         // Console input comes key by key, echoed on the picture only.
         m_input = &context.input;
         m_input->hold();
-        terminal_guard::set_exit_sequence(leave_sequence);
-        terminal_guard::set_resume_state(m_input->held_modes(), enter_sequence);
+        const bool raw = m_input->held();
         write_all(enter_sequence);
-        m_painter.invalidate();
+        m_mode = choose_mode(context.terminal, raw);
+        const char* leave = m_mode == TerminalMode::kitty ? kitty_leave_sequence.c_str() : leave_sequence;
+        terminal_guard::set_exit_sequence(leave);
+        terminal_guard::set_resume_state(m_input->held_modes(), enter_sequence);
+        invalidate();
         m_generation_shown = ~std::uint64_t{0};
         m_open = true;
         return true;
@@ -193,20 +206,18 @@ public:
 
     void present(const Surface& surface) override {
         if (!m_open) return;
-        winsize size{};
-        if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
-            size.ws_col = 80;
-            size.ws_row = 24;
-        }
+        const TerminalGeometry terminal = geometry();
         // Back from a stop (Ctrl+Z, fg): the shell has drawn over the screen.
         const bool resumed = terminal_guard::take_resumed();
-        if (resumed) m_painter.invalidate();
-        if (!resumed && surface.generation() == m_generation_shown && size.ws_col == m_cols && size.ws_row == m_rows)
-            return;
+        if (resumed) invalidate();
+        if (!resumed && surface.generation() == m_generation_shown && terminal == m_terminal) return;
         m_generation_shown = surface.generation();
-        m_cols = size.ws_col;
-        m_rows = size.ws_row;
-        write_all(m_painter.frame(surface, m_cols, m_rows));
+        m_terminal = terminal;
+        switch (m_mode) {
+        case TerminalMode::kitty: write_all(m_kitty.frame(surface, terminal)); break;
+        case TerminalMode::sixel: write_all(m_sixel.frame(surface, terminal)); break;
+        default: write_all(m_blocks.frame(surface, terminal.cols, terminal.rows)); break;
+        }
     }
 
     void poll(KeyQueue&) override {}
@@ -225,17 +236,87 @@ public:
         m_open = false;
         // The terminal stays held for the rest of the run.
         terminal_guard::set_resume_state(m_input->held_modes(), nullptr);
-        write_all(leave_sequence);
+        write_all(m_mode == TerminalMode::kitty ? kitty_leave_sequence : leave_sequence);
         terminal_guard::set_exit_sequence(nullptr);
-        m_cols = m_rows = 0;
+        m_terminal = {};
     }
 
 private:
-    TerminalPainter m_painter;
+    void invalidate() {
+        m_blocks.invalidate();
+        m_kitty.invalidate();
+        m_sixel.invalidate();
+    }
+
+    // The mode `setting` names, or the best the terminal says it can show.
+    // Asks the terminal (briefly) where the mode or the size of its cells
+    // depends on the answers; keys typed meanwhile go back to the input.
+    TerminalMode choose_mode(TerminalMode setting, bool raw) {
+        const bool multiplexer = terminal_probe::inside_multiplexer();
+        m_answers = {};
+        m_probe_cols = m_probe_rows = 0;
+        bool ask = false;
+        if (setting == TerminalMode::automatic) ask = !multiplexer;
+        else if (setting == TerminalMode::sixel) ask = true;
+        else if (setting == TerminalMode::kitty) ask = !pixel_size_known();
+        // Answers come on standard input, readable only while it is held key by key.
+        if (ask && raw && ::isatty(STDIN_FILENO)) {
+            winsize size{};
+            if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
+                m_probe_cols = size.ws_col;
+                m_probe_rows = size.ws_row;
+            }
+            std::string typed;
+            const std::string queries =
+                terminal_probe::queries(setting == TerminalMode::automatic, setting != TerminalMode::kitty);
+            m_answers = terminal_probe::ask(STDIN_FILENO, STDOUT_FILENO, queries, probe_timeout_ms, typed);
+            m_input->put_back(typed);
+        }
+        return terminal_probe::choose(setting, multiplexer, m_answers);
+    }
+
+    static bool pixel_size_known() {
+        winsize size{};
+        return ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0;
+    }
+
+    // The terminal's size now; the size of a cell from the window size when it
+    // has pixels, else from the terminal's answers.
+    TerminalGeometry geometry() const {
+        winsize size{};
+        if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+            size = {};
+            size.ws_col = 80;
+            size.ws_row = 24;
+        }
+        TerminalGeometry terminal;
+        terminal.cols = size.ws_col;
+        terminal.rows = size.ws_row;
+        if (size.ws_xpixel > 0 && size.ws_ypixel > 0) {
+            terminal.cell_width = size.ws_xpixel / size.ws_col;
+            terminal.cell_height = size.ws_ypixel / size.ws_row;
+        } else if (m_answers.cell_width > 0 && m_answers.cell_height > 0) {
+            terminal.cell_width = m_answers.cell_width;
+            terminal.cell_height = m_answers.cell_height;
+        } else if (m_answers.area_width > 0 && m_answers.area_height > 0 && m_probe_cols > 0 && m_probe_rows > 0) {
+            terminal.cell_width = m_answers.area_width / m_probe_cols;
+            terminal.cell_height = m_answers.area_height / m_probe_rows;
+        }
+        terminal.max_image_width = m_answers.graphics_width;
+        terminal.max_image_height = m_answers.graphics_height;
+        return terminal;
+    }
+
+    TerminalPainter m_blocks;
+    KittyPainter m_kitty;
+    SixelPainter m_sixel;
+    TerminalMode m_mode = TerminalMode::blocks;
+    terminal_probe::Answers m_answers;
+    int m_probe_cols = 0, m_probe_rows = 0;  // the size in cells when the terminal answered
     Input* m_input = nullptr;  // standard input, held key by key while the picture shows
     bool m_open = false;
     std::uint64_t m_generation_shown = 0;
-    unsigned short m_cols = 0, m_rows = 0;
+    TerminalGeometry m_terminal;
 };
 
 }  // namespace

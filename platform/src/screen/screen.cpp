@@ -17,7 +17,7 @@ Screen::~Screen() { close(); }
 
 bool Screen::open() {
     if (m_open) close();
-    const DisplayContext context{m_settings.title, m_input};
+    const DisplayContext context{m_settings.title, m_input, m_settings.terminal};
     OpenedDisplay opened = m_settings.custom_display ? open_display(*m_settings.custom_display, context)
                                                      : open_display(m_settings.display, context);
     if (!opened.display) return false;

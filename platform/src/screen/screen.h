@@ -28,6 +28,7 @@ struct ScreenSettings {
     std::string snapshot;  // path prefix of the snapshots; empty: none
     std::string record;    // .gif path of the recording; empty: none
     std::string title;     // the program's name, for the window title
+    TerminalMode terminal = TerminalMode::automatic;  // how the terminal display draws
 };
 
 class Screen {
