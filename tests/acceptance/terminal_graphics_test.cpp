@@ -127,7 +127,8 @@ public:
         return fresh;
     }
 
-    // The exit status (128 + signal), or -1 when it has not ended within `limit`.
+    // The exit status (128 + signal), or -1 when it has not ended within
+    // `limit`; once it has, everything it wrote has been read.
     int wait_exit(std::chrono::seconds limit = 60s) {
         eventually(
             [this] {
@@ -137,6 +138,7 @@ public:
                 return m_status >= 0;
             },
             limit);
+        if (m_status >= 0) eventually([this] { return m_drained.load(); }, limit);
         return m_status;
     }
 
@@ -156,9 +158,9 @@ private:
             char buf[65536];
             const ssize_t n = ::read(m_master, buf, sizeof buf);
             if (n <= 0) {
-                // The program has ended (EIO); keep polling until stopped.
-                std::this_thread::sleep_for(5ms);
-                continue;
+                // Every end of the terminal is closed and all was read (EIO).
+                m_drained = true;
+                return;
             }
             {
                 std::lock_guard lock(m_mutex);
@@ -234,6 +236,7 @@ private:
     termios m_modes_at_start{};
     std::thread m_reader;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_drained{false};
     mutable std::mutex m_mutex;
     std::string m_output;
     std::size_t m_taken = 0;
