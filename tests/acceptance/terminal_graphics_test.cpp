@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <atomic>
 #include <chrono>
@@ -81,14 +82,23 @@ public:
             size.ws_xpixel = static_cast<unsigned short>(terminal.cols * terminal.cell_width);
             size.ws_ypixel = static_cast<unsigned short>(terminal.rows * terminal.cell_height);
         }
-        m_pid = forkpty(&m_master, nullptr, nullptr, &size);
-        if (m_pid < 0) throw std::runtime_error("forkpty failed");
+        int slave = -1;
+        if (openpty(&m_master, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
+        // The modes the terminal has before the program can change them.
+        tcgetattr(slave, &m_modes_at_start);
+        m_pid = fork();
+        if (m_pid < 0) throw std::runtime_error("fork failed");
         if (m_pid == 0) {
-            if (chdir(m_dir.c_str()) != 0) _exit(126);
+            close(m_master);
+            if (login_tty(slave) != 0 || chdir(m_dir.c_str()) != 0) _exit(126);
+            // As a shell starts a job at its prompt, whatever the tests were
+            // started from (a background job ignores Ctrl+C).
+            signal(SIGINT, SIG_DFL);
+            signal(SIGQUIT, SIG_DFL);
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
-        tcgetattr(m_master, &m_modes_at_start);
+        close(slave);
         if (!typed_first.empty()) type(typed_first);
         m_reader = std::thread([this] { read_loop(); });
     }
