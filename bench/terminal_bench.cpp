@@ -32,8 +32,9 @@ const TerminalGeometry terminal{200, 75, 8, 16};
 std::vector<Surface> recorded_frames(const std::string& program) {
     static std::map<std::string, std::vector<Surface>> cache;
     if (auto found = cache.find(program); found != cache.end()) return found->second;
-    char pattern[] = "/tmp/vgalab-terminal-bench-XXXXXX";
-    if (!mkdtemp(pattern)) return {};
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vgalab-terminal-bench-XXXXXX";
+    if (!mkdtemp(pattern.data())) return {};
     const std::string dir = pattern, gif = dir + "/rec.gif";
     const std::string command = "cd " + dir + " && VGALAB_DISPLAY=headless VGALAB_CLOCK=virtual VGALAB_RECORD=" + gif +
                                 " " + VGALAB_BIN_DIR + "/" + program + " </dev/null >/dev/null 2>&1";

@@ -98,7 +98,9 @@ public:
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
-        close(slave);
+        // Kept open here too, so that the program's end is no hangup that
+        // could drop what it wrote last.
+        m_slave = slave;
         if (!typed_first.empty()) type(typed_first);
         m_reader = std::thread([this] { read_loop(); });
     }
@@ -111,6 +113,7 @@ public:
         m_stop = true;
         m_reader.join();
         close(m_master);
+        close(m_slave);
         std::error_code ignored;
         std::filesystem::remove_all(m_dir, ignored);
     }
@@ -137,8 +140,7 @@ public:
         return fresh;
     }
 
-    // The exit status (128 + signal), or -1 when it has not ended within
-    // `limit`; once it has, everything it wrote has been read.
+    // The exit status (128 + signal), or -1 when it has not ended within `limit`.
     int wait_exit(std::chrono::seconds limit = 60s) {
         eventually(
             [this] {
@@ -148,7 +150,6 @@ public:
                 return m_status >= 0;
             },
             limit);
-        if (m_status >= 0) eventually([this] { return m_drained.load(); }, limit);
         return m_status;
     }
 
@@ -167,11 +168,7 @@ private:
             if (::poll(&fd, 1, 20) <= 0) continue;
             char buf[65536];
             const ssize_t n = ::read(m_master, buf, sizeof buf);
-            if (n <= 0) {
-                // Every end of the terminal is closed and all was read (EIO).
-                m_drained = true;
-                return;
-            }
+            if (n <= 0) continue;
             {
                 std::lock_guard lock(m_mutex);
                 m_output.append(buf, static_cast<std::size_t>(n));
@@ -241,16 +238,19 @@ private:
     FakeTerminal m_terminal;
     std::string m_dir;
     pid_t m_pid = -1;
-    int m_master = -1;
+    int m_master = -1, m_slave = -1;
     int m_status = -1;
     termios m_modes_at_start{};
     std::thread m_reader;
     std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_drained{false};
     mutable std::mutex m_mutex;
     std::string m_output;
     std::size_t m_taken = 0;
 };
+
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
 
 std::string program(const std::string& name) { return testkit::bin_dir() + "/" + name; }
 
@@ -279,18 +279,17 @@ bool kitty_shows(const testkit::TerminalScreen& screen, const std::vector<std::u
 
 struct ProgramCase {
     const char* program;
-    std::string typed_first;           // answers to its prompts
-    std::vector<std::string> at_waits;  // what to type at each wait for a key, in turn
+    std::vector<std::string> at_waits;  // what to type at each wait for input (a key, a line), in turn
     std::map<std::string, std::string> env;
 };
 
 const std::vector<ProgramCase>& program_cases() {
     static const std::vector<ProgramCase> cases = {
-        {"rosette", "", {" "}, {}},
-        {"pixelprobe", "", {" "}, {}},
-        {"mazedemo", "", {" "}, {}},
-        {"colonysim", "", {" ", " "}, {}},
-        {"mazeplan", "10\r8\r18\ry\r", {" "}, {{"VGALAB_EPOCH", "1000000003"}}},
+        {"rosette", {" "}, {}},
+        {"pixelprobe", {" "}, {}},
+        {"mazedemo", {" "}, {}},
+        {"colonysim", {" ", " "}, {}},
+        {"mazeplan", {"10\r", "8\r", "18\r", "y\r", " "}, {{"VGALAB_EPOCH", "1000000003"}}},
     };
     return cases;
 }
@@ -318,7 +317,7 @@ TEST_P(EveryProgramPixelExact, DecodedOutputEqualsEachSnapshot) {
     const ModeCase& mode = mode_cases[std::get<1>(GetParam())];
     auto env = p.env;
     env["VGALAB_TERMINAL"] = mode.setting;
-    PtyProgram run({program(p.program)}, env, mode.terminal, p.typed_first);
+    PtyProgram run({program(p.program)}, env, mode.terminal);
     testkit::TerminalScreen screen(mode.terminal.cols, mode.terminal.rows, mode.terminal.cell_width,
                                    mode.terminal.cell_height);
     const bool kitty = std::string(mode.setting) == "kitty";
@@ -341,11 +340,10 @@ TEST_P(EveryProgramPixelExact, DecodedOutputEqualsEachSnapshot) {
         run.type(p.at_waits[wait]);
     }
     EXPECT_EQ(run.wait_exit(), 0);
+    // The terminal is given back: the image gone, the screen and modes of before.
+    EXPECT_TRUE(eventually([&] { return ends_with(run.output(), "\x1b[?1049l"); }));
     screen.feed(run.take_new_output());
     EXPECT_EQ(kitty ? screen.sixel_images() : screen.kitty_images(), 0);
-    // The terminal is given back: the image gone, the screen and modes of before.
-    const std::string out = run.output();
-    EXPECT_EQ(out.substr(out.size() - std::min<std::size_t>(out.size(), 8)), "\x1b[?1049l");
     if (kitty) {
         EXPECT_FALSE(screen.kitty());
     }
@@ -486,10 +484,9 @@ TEST(TerminalModeStops, CtrlCGivesTheTerminalBack) {
         }));
         run.type("\x03");
         EXPECT_EQ(run.wait_exit(), 128 + SIGINT);
+        EXPECT_TRUE(eventually([&] { return ends_with(run.output(), "\x1b[?1049l"); }));
         screen.feed(run.take_new_output());
         EXPECT_FALSE(screen.kitty());
-        const std::string out = run.output();
-        EXPECT_EQ(out.substr(out.size() - std::min<std::size_t>(out.size(), 8)), "\x1b[?1049l");
         termios after{};
         tcgetattr(run.master(), &after);
         EXPECT_EQ(after.c_lflag, run.modes_at_start().c_lflag);
