@@ -3,8 +3,7 @@
 #include "console.h"
 #include "graphics.h"
 
-int main()
-{
+int main() {
     int driver = dos::DETECT;
     int mode = 0;
     dos::initgraph(&driver, &mode, "");
