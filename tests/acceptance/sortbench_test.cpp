@@ -175,13 +175,8 @@ TEST(Sortbench, NamesTypedOnATerminalAreEditedAndEchoedByTheProgram)
 {
     if (!testkit::have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
     const testkit::TerminalRun run("sortbench");
-    const std::string tty = run.tmux().format("#{pane_tty}");
     ASSERT_TRUE(run.shows("Enter a file name to store data :")) << run.tmux().history();
-    const auto held = [&] {
-        const std::string modes = testkit::shell("stty -a -F " + tty);
-        return modes.find("-icanon") != std::string::npos && modes.find("-echo ") != std::string::npos;
-    };
-    EXPECT_TRUE(testkit::eventually(held)) << testkit::shell("stty -a -F " + tty);
+    EXPECT_TRUE(run.held());
     run.tmux().send("-l datx");
     run.tmux().send("BSpace");
     run.tmux().send("-l a");
@@ -195,6 +190,30 @@ TEST(Sortbench, NamesTypedOnATerminalAreEditedAndEchoedByTheProgram)
         << screen;
     EXPECT_NE(screen.find("Enter an output file for Quicksort : out\n\nSorting with Insertion Sort"), std::string::npos)
         << screen;
+    EXPECT_EQ(testkit::split_lines(testkit::read_file(run.path("out"))).size(), 29000u);
+    EXPECT_EQ(run.modes_after(), run.modes_before());
+}
+
+// Stopped by Ctrl+Z while it waits for a name, sortbench gives the shell the
+// terminal as it found it; after fg it holds it again and reads the name.
+TEST(Sortbench, CtrlZAtAPromptGivesTheTerminalBackUntilFg)
+{
+    if (!testkit::have_tool("tmux") || !testkit::have_tool("bash")) GTEST_SKIP() << "tmux or bash is not installed";
+    const testkit::TerminalRun run("sortbench", "", 80, 24, true);
+    ASSERT_TRUE(run.shows("Enter a file name to store data :")) << run.tmux().history();
+    ASSERT_TRUE(run.held());
+    run.tmux().send("C-z");
+    const auto stopped = run.modes_stopped();
+    ASSERT_TRUE(stopped.has_value()) << run.tmux().history();
+    EXPECT_EQ(*stopped, run.modes_before());
+    run.tmux().send("Enter");  // the shell's read, then fg
+    EXPECT_TRUE(run.held()) << run.tmux().history();
+    run.tmux().send("-l data");
+    run.tmux().send("Enter");
+    ASSERT_TRUE(run.shows("Enter an output file for Quicksort :")) << run.tmux().history();
+    run.tmux().send("-l out");
+    run.tmux().send("Enter");
+    EXPECT_EQ(run.status(std::chrono::seconds(60)), 0) << run.tmux().history();
     EXPECT_EQ(testkit::split_lines(testkit::read_file(run.path("out"))).size(), 29000u);
     EXPECT_EQ(run.modes_after(), run.modes_before());
 }

@@ -365,13 +365,17 @@ void Tmux::send(const std::string& keys) const { run("send-keys -t t " + keys); 
 
 namespace {
 // The script a TerminalRun's pane runs, written into `dir`; its path.
-std::string terminal_script(const TempDir& dir, const std::string& program, const std::string& env) {
+std::string terminal_script(const TempDir& dir, const std::string& program, const std::string& env,
+                            bool job_control) {
     const std::string path = dir.path("run.sh");
-    std::ofstream(path) << "cd " << quoted(dir.path()) << "\n"
+    std::ofstream(path) << (job_control ? "set -m\n" : "") << "cd " << quoted(dir.path()) << "\n"
                         << "stty -a > stty-before\n"
                         << "env ASAN_OPTIONS=detect_leaks=0 VGALAB_CLOCK=virtual VGALAB_TRACE=trace " << env << " "
                         << quoted(bin_dir() + "/" + program) << "\n"
                         << "status=$?\n"
+                        // Stopped (128 + SIGTSTP): note the modes, wait for a line, go on.
+                        << "while [ $status -eq 148 ]; do stty -a > stty-stop.tmp; mv stty-stop.tmp stty-stopped; "
+                           "read line; rm stty-stopped; fg; status=$?; done\n"
                         << "stty -a > stty-after\n"
                         << "echo \"STATUS=$status\" > status\n"
                         << "echo \"STATUS=$status\"\n"
@@ -380,8 +384,23 @@ std::string terminal_script(const TempDir& dir, const std::string& program, cons
 }
 }  // namespace
 
-TerminalRun::TerminalRun(const std::string& program, const std::string& env, int width, int height)
-    : m_dir("vgalab-terminal-run"), m_tmux("sh " + terminal_script(m_dir, program, env), width, height) {}
+TerminalRun::TerminalRun(const std::string& program, const std::string& env, int width, int height,
+                         bool job_control)
+    : m_dir("vgalab-terminal-run"),
+      m_tmux((job_control ? "bash " : "sh ") + terminal_script(m_dir, program, env, job_control), width, height),
+      m_tty(m_tmux.format("#{pane_tty}")) {}
+
+std::optional<std::string> TerminalRun::modes_stopped() const {
+    if (!eventually([this] { return access(path("stty-stopped").c_str(), F_OK) == 0; })) return std::nullopt;
+    return read_file(path("stty-stopped"));
+}
+
+bool TerminalRun::held() const {
+    return eventually([this] {
+        const std::string modes = shell("stty -a -F " + m_tty);
+        return modes.find("-icanon") != std::string::npos && modes.find("-echo ") != std::string::npos;
+    });
+}
 
 bool TerminalRun::shows(const std::string& text, std::chrono::seconds limit) const {
     return eventually([&] { return m_tmux.history().find(text) != std::string::npos; }, limit);

@@ -133,10 +133,13 @@ private:
 // One built program run on a real terminal (a tmux pane) by a shell that
 // notes the terminal's modes before and after it and then its status, with
 // VGALAB_CLOCK=virtual unless `env` sets it, VGALAB_TRACE=dir/trace and
-// the settings of `env` (NAME=VALUE words for sh).
+// the settings of `env` (NAME=VALUE words for sh). With job control, Ctrl+Z
+// stops the program: the shell notes the modes (modes_stopped), reads a line
+// (send Enter) and continues it with fg.
 class TerminalRun {
 public:
-    explicit TerminalRun(const std::string& program, const std::string& env = "", int width = 80, int height = 24);
+    explicit TerminalRun(const std::string& program, const std::string& env = "", int width = 80, int height = 24,
+                         bool job_control = false);
 
     const Tmux& tmux() const { return m_tmux; }
     std::string path(const std::string& name) const { return m_dir.path(name); }
@@ -147,11 +150,16 @@ public:
     // The terminal's modes (stty -a) as the program found and left them.
     std::string modes_before() const { return read_file(path("stty-before")); }
     std::string modes_after() const { return read_file(path("stty-after")); }
+    // Waits until the program is stopped; the modes the shell then has.
+    std::optional<std::string> modes_stopped() const;
+    // Waits until the terminal is held unechoed and key by key.
+    bool held() const;
     std::vector<std::string> trace() const { return split_lines(read_file(path("trace"))); }
 
 private:
     TempDir m_dir;
     Tmux m_tmux;
+    std::string m_tty;
 };
 
 }  // namespace testkit
