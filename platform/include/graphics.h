@@ -46,11 +46,13 @@ void outtextxy(int x, int y, const char* text);              // glyph pixels onl
 namespace detail {
 
 // The screen's memory, shared by the platform's surface and the inline pixel
-// calls below: palette indices row by row, and a count that goes up whenever a
-// pixel may have changed (displays and the recorder compare it).
+// calls below: palette indices row by row, a count that goes up whenever a
+// pixel may have changed (displays and the recorder compare it), and for each
+// row the count when it last may have changed (so that they look only there).
 struct ScreenMemory {
     std::array<std::uint8_t, 640 * 480> pixels;
     std::uint64_t generation;
+    std::array<std::uint64_t, 480> row_generation;
 };
 
 // The open screen while pixel calls may go straight to it; null while the
@@ -75,10 +77,12 @@ inline int getpixel(int x, int y) {  // 0 outside the screen
 
 inline void putpixel(int x, int y, int color) {
     if (detail::ScreenMemory* screen = detail::direct_screen) [[likely]] {
-        if (static_cast<unsigned>(x) < 640u && static_cast<unsigned>(y) < 480u)
+        const std::uint64_t generation = ++screen->generation;
+        if (static_cast<unsigned>(x) < 640u && static_cast<unsigned>(y) < 480u) {
             screen->pixels[static_cast<unsigned>(y) * 640u + static_cast<unsigned>(x)] =
                 static_cast<std::uint8_t>(color & 15);
-        ++screen->generation;
+            screen->row_generation[static_cast<unsigned>(y)] = generation;
+        }
         return;
     }
     detail::putpixel_call(x, y, color);

@@ -126,12 +126,14 @@ std::vector<GifFrame> read_gif(const std::string& path, std::vector<std::uint32_
         for (int i = 0; i < gif->ImageCount; ++i) {
             const SavedImage& image = gif->SavedImages[i];
             const GifImageDesc& d = image.ImageDesc;
+            GraphicsControlBlock control{};
+            control.TransparentColor = NO_TRANSPARENT_COLOR;
+            DGifSavedExtensionToGCB(gif, i, &control);
+            // A transparent pixel leaves the picture below it as it was.
             for (int y = 0; y < d.Height; ++y)
                 for (int x = 0; x < d.Width; ++x)
-                    screen[static_cast<std::size_t>((d.Top + y) * 640 + d.Left + x)] =
-                        image.RasterBits[y * d.Width + x];
-            GraphicsControlBlock control{};
-            DGifSavedExtensionToGCB(gif, i, &control);
+                    if (const int index = image.RasterBits[y * d.Width + x]; index != control.TransparentColor)
+                        screen[static_cast<std::size_t>((d.Top + y) * 640 + d.Left + x)] = static_cast<std::uint8_t>(index);
             frames.push_back({screen, control.DelayTime});
         }
     }

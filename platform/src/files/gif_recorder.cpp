@@ -1,6 +1,4 @@
 // Recording of the graphics screen as an animated GIF, on the program's clock.
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -18,6 +16,7 @@
 #include <cerrno>
 
 #include "files/frame_timing.h"
+#include "files/gif_writer.h"
 #include "files/recorder.h"
 #include "picture/surface.h"
 #include "console/terminal_guard.h"
@@ -25,10 +24,10 @@
 namespace vgalab {
 namespace {
 
-// The file is written with write(2), unbuffered, so that its length is always
-// known. Whenever the file has to end early (a signal ends the program, a full
-// disk, the file size limit) it is cut back to the last whole frame and closed
-// with the trailer, leaving a GIF that decodes.
+// The file is written with write(2), a frame at a time, so that its length is
+// always known. Whenever the file has to end early (a signal ends the program,
+// a full disk, the file size limit) it is cut back to the last whole frame and
+// closed with the trailer, leaving a GIF that decodes.
 struct GifFile {
     int fd = -1;
     int error = 0;           // errno of the write that failed
@@ -59,20 +58,21 @@ void end_recording_abruptly() {
     end_at_whole(fd, g_open_whole.load(), g_open_previous.load());
 }
 
-int write_out(GifFileType* gif, const GifByteType* bytes, int length) {
-    auto* file = static_cast<GifFile*>(gif->UserData);
-    int done = 0;
-    while (done < length) {
-        const ssize_t n = ::write(file->fd, bytes + done, static_cast<std::size_t>(length - done));
+// All of `bytes`, or false with the reason in file.error.
+bool write_out(GifFile& file, const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(file.fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            if (file->error == 0) file->error = n < 0 ? errno : EIO;
-            break;
+            if (file.error == 0) file.error = n < 0 ? errno : EIO;
+            file.written += static_cast<std::int64_t>(done);
+            return false;
         }
-        done += static_cast<int>(n);
+        done += static_cast<std::size_t>(n);
     }
-    file->written += done;
-    return done;
+    file.written += static_cast<std::int64_t>(done);
+    return true;
 }
 
 // Marks the bytes written so far as whole frames.
@@ -83,14 +83,15 @@ void mark_whole(GifFile& file) {
     g_open_whole.store(file.whole);
 }
 
-struct Rect {
-    int left = 0, top = 0, width = 0, height = 0;
-};
+using Rect = GifRect;
 
-// The smallest rectangle holding every pixel where a and b differ; empty when none.
-Rect changed_rect(const std::uint8_t* a, const std::uint8_t* b) {
+// The smallest rectangle holding every pixel where a and b differ, looking
+// only at the rows where `may_differ` holds; empty when none.
+template <typename Rows>
+Rect changed_rect(const std::uint8_t* a, const std::uint8_t* b, Rows may_differ) {
     int left = Surface::width, right = -1, top = -1, bottom = -1;
     for (int y = 0; y < Surface::height; ++y) {
+        if (!may_differ(y)) continue;
         const std::uint8_t* ra = a + static_cast<std::size_t>(y) * Surface::width;
         const std::uint8_t* rb = b + static_cast<std::size_t>(y) * Surface::width;
         if (std::memcmp(ra, rb, Surface::width) == 0) continue;
@@ -107,10 +108,14 @@ Rect changed_rect(const std::uint8_t* a, const std::uint8_t* b) {
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
+std::uint8_t* row_of(std::vector<std::uint8_t>& picture, int y) {
+    return picture.data() + static_cast<std::size_t>(y) * Surface::width;
+}
+
 class GifRecorder final : public Recorder {
 public:
-    GifRecorder(GifFileType* gif, std::unique_ptr<GifFile> file, std::string path)
-        : m_gif(gif), m_file(std::move(file)), m_path(std::move(path)) {
+    GifRecorder(std::unique_ptr<GifFile> file, std::string path)
+        : m_file(std::move(file)), m_path(std::move(path)) {
         m_pending.resize(static_cast<std::size_t>(Surface::width) * Surface::height);
         m_written.resize(m_pending.size());
     }
@@ -118,7 +123,7 @@ public:
     ~GifRecorder() override { close_file(); }
 
     void observe(const Surface& surface, std::int64_t program_ns) override {
-        if (!m_gif || surface.generation() == m_generation) return;
+        if (!recording() || surface.generation() == m_generation) return;
         if (m_changed_ns < 0) m_changed_ns = program_ns;
         // The picture shown now is merged into what follows it anyway: the
         // surface is looked at again later, not on every call of a busy loop.
@@ -127,106 +132,102 @@ public:
     }
 
     void finish(const Surface& surface, std::int64_t program_ns) override {
-        if (!m_gif) return;
+        if (!recording()) return;
         if (surface.generation() != m_generation) {
             if (m_changed_ns < 0) m_changed_ns = program_ns;
             take(surface);
         }
-        if (m_timing.started()) write_frame(m_timing.finish(program_ns));
+        if (m_timing.started()) write_frame(surface, m_timing.finish(program_ns));
         close_file(true);
     }
 
 private:
     // The surface as it is now becomes the picture shown since the change was
     // first seen; the picture before it is written as a frame, unless it stood
-    // too short and is merged into this one.
+    // too short and is merged into this one. Only the rows that changed since
+    // the last look are compared and copied.
     void take(const Surface& surface) {
+        const std::uint64_t seen = m_taken_generation;
         m_generation = surface.generation();
+        m_taken_generation = m_generation;
         const std::int64_t at = m_changed_ns;
         m_changed_ns = -1;
         const std::uint8_t* pixels = surface.pixels();
-        if (m_timing.started() && std::memcmp(m_pending.data(), pixels, m_pending.size()) == 0)
+        auto changed = [&](int y) { return !m_timing.started() || surface.row_generation(y) > seen; };
+        if (m_timing.started() && changed_rect(m_pending.data(), pixels, changed).width == 0)
             return;  // the same picture: its time on screen goes on
         if (const auto delay = m_timing.next_picture(at)) {
-            write_frame(*delay);
-            if (!m_gif) return;
+            write_frame(surface, *delay);
+            if (!recording()) return;
         }
-        std::memcpy(m_pending.data(), pixels, m_pending.size());
+        for (int y = 0; y < Surface::height; ++y)
+            if (changed(y)) std::memcpy(row_of(m_pending, y), pixels + static_cast<std::size_t>(y) * Surface::width, Surface::width);
+        m_pending_generation = m_generation;
     }
 
     // Writes the pending picture (the part that differs from the frame before)
     // with `delay` centiseconds.
-    void write_frame(int delay) {
+    void write_frame(const Surface& surface, int delay) {
         Rect rect{0, 0, Surface::width, Surface::height};
         if (m_frames_written > 0) {
-            rect = changed_rect(m_written.data(), m_pending.data());
+            // Rows untouched since the picture last written was taken are the same in both.
+            rect = changed_rect(m_written.data(), m_pending.data(),
+                                [&](int y) { return surface.row_generation(y) > m_written_generation; });
             // A merged run can end on the picture of the frame before: one
             // unchanged pixel carries its delay.
             if (rect.width == 0) rect = {0, 0, 1, 1};
         }
 
-        GraphicsControlBlock control{};
-        control.DisposalMode = DISPOSE_DO_NOT;
-        control.UserInputFlag = false;
-        control.DelayTime = delay;
-        control.TransparentColor = NO_TRANSPARENT_COLOR;
-        GifByteType extension[4];
-        const std::size_t length = EGifGCBToExtension(&control, extension);
-        bool ok = EGifPutExtension(m_gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_OK &&
-                  EGifPutImageDesc(m_gif, rect.left, rect.top, rect.width, rect.height, false, nullptr) == GIF_OK;
-        for (int y = rect.top; ok && y < rect.top + rect.height; ++y) {
-            GifPixelType* row =
-                m_pending.data() + static_cast<std::size_t>(y) * Surface::width + static_cast<std::size_t>(rect.left);
-            ok = EGifPutLine(m_gif, row, rect.width) == GIF_OK;
-        }
-        if (!ok) {
-            fail(m_gif->Error);
+        m_bytes.clear();
+        m_writer.frame(m_pending.data(), m_frames_written > 0 ? m_written.data() : nullptr, rect, delay, m_bytes);
+        if (!write_out(*m_file, m_bytes)) {
+            fail();
             return;
         }
         mark_whole(*m_file);
-        std::memcpy(m_written.data(), m_pending.data(), m_written.size());
+        for (int y = rect.top; y < rect.top + rect.height; ++y)
+            std::memcpy(row_of(m_written, y), row_of(m_pending, y), Surface::width);
+        m_written_generation = m_pending_generation;
         ++m_frames_written;
     }
 
-    // Writes the trailer (through EGifCloseFile) and closes the file.
+    bool recording() const { return m_file && m_file->fd >= 0; }
+
+    // Writes the trailer and closes the file.
     void close_file(bool finishing = false) {
         g_open_fd.store(-1);
-        if (m_gif) {
-            int error = 0;
-            const bool ok = EGifCloseFile(m_gif, &error) != GIF_ERROR;
-            m_gif = nullptr;
-            if (!ok && finishing && !m_failed) {
-                report(error);
-                if (m_file->fd >= 0) end_at_whole(m_file->fd, m_file->whole, m_file->previous);
-            }
+        if (!recording()) return;
+        m_bytes.clear();
+        GifWriter::finish(m_bytes);
+        if (!write_out(*m_file, m_bytes) && finishing && !m_failed) {
+            report();
+            end_at_whole(m_file->fd, m_file->whole, m_file->previous);
         }
-        if (m_file && m_file->fd >= 0) {
-            ::close(m_file->fd);
-            m_file->fd = -1;
-        }
+        ::close(m_file->fd);
+        m_file->fd = -1;
     }
 
     // A write failed: said once, the file ends after the last whole frame, and
     // the rest of the run is not recorded.
-    void fail(int gif_error) {
-        report(gif_error);
+    void fail() {
+        report();
         g_open_fd.store(-1);
         end_at_whole(m_file->fd, m_file->whole, m_file->previous);
         ::close(m_file->fd);
-        m_file->fd = -1;  // giflib's own end of the file goes nowhere
-        close_file();
+        m_file->fd = -1;
     }
 
-    void report(int gif_error) {
+    void report() {
         m_failed = true;
-        const char* reason = m_file->error ? std::strerror(m_file->error) : GifErrorString(gif_error);
-        std::fprintf(stderr, "vgalab: recording %s failed: %s\n", m_path.c_str(), reason ? reason : "write error");
+        std::fprintf(stderr, "vgalab: recording %s failed: %s\n", m_path.c_str(),
+                     std::strerror(m_file->error ? m_file->error : EIO));
     }
 
     bool failed() const override { return m_failed; }
 
-    GifFileType* m_gif;
     std::unique_ptr<GifFile> m_file;
+    GifWriter m_writer;
+    std::vector<std::uint8_t> m_bytes;    // the frame being written
     std::string m_path;
     FrameTiming m_timing;
     std::vector<std::uint8_t> m_pending;  // the picture shown now, not yet written
@@ -234,6 +235,9 @@ private:
     int m_frames_written = 0;
     std::int64_t m_changed_ns = -1;       // when a change was first seen but not yet taken
     std::uint64_t m_generation = ~std::uint64_t{0};
+    std::uint64_t m_taken_generation = 0;    // the surface's generation at the last look
+    std::uint64_t m_pending_generation = 0;  // ... when the pending picture was copied
+    std::uint64_t m_written_generation = 0;  // ... and the picture last written
     bool m_failed = false;
 };
 
@@ -253,36 +257,10 @@ std::unique_ptr<Recorder> make_gif_recorder(const std::string& path) {
         std::fprintf(stderr, "vgalab: cannot create recording %s: %s\n", path.c_str(), std::strerror(errno));
         return nullptr;
     }
-    int error = 0;
-    GifFileType* gif = EGifOpen(file.get(), write_out, &error);
-    if (!gif) {
-        const char* reason = GifErrorString(error);
-        std::fprintf(stderr, "vgalab: cannot create recording %s: %s\n", path.c_str(),
-                     reason ? reason : "open failed");
-        ::close(file->fd);
-        return nullptr;
-    }
-    std::array<GifColorType, 16> colours{};
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        colours[i].Red = static_cast<GifByteType>(palette[i] >> 16);
-        colours[i].Green = static_cast<GifByteType>((palette[i] >> 8) & 0xFF);
-        colours[i].Blue = static_cast<GifByteType>(palette[i] & 0xFF);
-    }
-    ColorMapObject* map = GifMakeMapObject(16, colours.data());
-    EGifSetGifVersion(gif, true);
-    // Loops for ever, as a picture on a page is expected to.
-    static const GifByteType netscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-    static const GifByteType loop_forever[] = {1, 0, 0};
-    bool ok = map && EGifPutScreenDesc(gif, Surface::width, Surface::height, 4, 0, map) == GIF_OK &&
-              EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-              EGifPutExtensionBlock(gif, sizeof netscape, netscape) == GIF_OK &&
-              EGifPutExtensionBlock(gif, sizeof loop_forever, loop_forever) == GIF_OK &&
-              EGifPutExtensionTrailer(gif) == GIF_OK;
-    if (map) GifFreeMapObject(map);
-    if (!ok) {
-        std::fprintf(stderr, "vgalab: cannot write recording %s: %s\n", path.c_str(),
-                     GifErrorString(gif->Error) ? GifErrorString(gif->Error) : "write error");
-        EGifCloseFile(gif, &error);
+    std::vector<std::uint8_t> start;
+    GifWriter::start(start);
+    if (!write_out(*file, start)) {
+        std::fprintf(stderr, "vgalab: cannot write recording %s: %s\n", path.c_str(), std::strerror(file->error));
         ::close(file->fd);
         return nullptr;
     }
@@ -291,7 +269,7 @@ std::unique_ptr<Recorder> make_gif_recorder(const std::string& path) {
     mark_whole(*file);
     g_open_fd.store(file->fd);
     terminal_guard::set_abnormal_end_hook(&end_recording_abruptly);
-    return std::make_unique<GifRecorder>(gif, std::move(file), path);
+    return std::make_unique<GifRecorder>(std::move(file), path);
 }
 
 }  // namespace vgalab

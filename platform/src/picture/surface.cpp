@@ -62,18 +62,25 @@ void offset_range(std::int64_t centre, std::int64_t limit, std::int64_t& lo, std
 
 }  // namespace
 
+void Surface::touch_rows(long long top, long long bottom) {
+    const std::uint64_t generation = ++m_screen.generation;
+    top = std::max(top, 0LL);
+    bottom = std::min(bottom, static_cast<long long>(height - 1));
+    for (long long y = top; y <= bottom; ++y) m_screen.row_generation[static_cast<std::size_t>(y)] = generation;
+}
+
 void Surface::reset() {
     m_screen.pixels.fill(0);
     m_color = 15;
     m_fill_color = 15;
     m_text_col = m_text_row = 0;
-    ++m_screen.generation;
+    touch_rows(0, height - 1);
 }
 
 void Surface::clear() {
     m_screen.pixels.fill(0);
     console_home();
-    ++m_screen.generation;
+    touch_rows(0, height - 1);
 }
 
 void Surface::set_fill(int pattern, int color) {
@@ -82,7 +89,7 @@ void Surface::set_fill(int pattern, int color) {
 }
 
 void Surface::fill_rect(long long left, long long top, long long right, long long bottom, int color) {
-    ++m_screen.generation;
+    touch_rows(top, bottom);
     left = std::max(left, 0LL);
     top = std::max(top, 0LL);
     right = std::min(right, static_cast<long long>(width - 1));
@@ -119,7 +126,7 @@ void Surface::line(int x1, int y1, int x2, int y2) {
         fill_rect(x1, std::min(y1, y2), x1, std::max(y1, y2), m_color);
         return;
     }
-    ++m_screen.generation;
+    touch_rows(std::min(y1, y2), std::max(y1, y2));
     // Step k of the major axis (0..n) plots minor offset floor((2k*m + n) / 2n):
     // the nearest pixel, halves rounded away from the start. Only the steps
     // whose major coordinate lies on the screen are visited, so any int
@@ -163,7 +170,7 @@ void Surface::line(int x1, int y1, int x2, int y2) {
 }
 
 void Surface::circle(int cx, int cy, int radius) {
-    ++m_screen.generation;
+    touch_rows(static_cast<long long>(cy) - radius, static_cast<long long>(cy) + radius);
     if (radius < 0) return;
     if (radius == 0) {
         plot(cx, cy, m_color);
@@ -205,7 +212,7 @@ void Surface::circle(int cx, int cy, int radius) {
 }
 
 void Surface::text(int x, int y, std::string_view s) {
-    ++m_screen.generation;
+    touch_rows(y, static_cast<long long>(y) + 7);
     // Bitmap text draws a character only when its whole cell is on the screen;
     // one that would be cut at an edge is left out, the others are drawn.
     if (y < 0 || y > height - 8) return;
@@ -225,6 +232,7 @@ void Surface::text(int x, int y, std::string_view s) {
 }
 
 void Surface::glyph_cell(int col, int row, unsigned char c) {
+    touch_rows(row * cell_height, row * cell_height + cell_height - 1);
     const auto& rows = font8x16_glyph(c);
     for (int r = 0; r < cell_height; ++r) {
         std::uint8_t* p = &m_screen.pixels[static_cast<std::size_t>(row * cell_height + r) * width +
@@ -285,6 +293,7 @@ void Surface::console_write(std::string_view text) {
         const std::size_t moved = static_cast<std::size_t>(std::min<long long>(scroll, text_rows)) * row_bytes;
         std::memmove(pixels.data(), pixels.data() + moved, pixels.size() - moved);
         std::memset(pixels.data() + pixels.size() - moved, 0, moved);
+        touch_rows(0, height - 1);
     }
     col = m_text_col;
     row = m_text_row;

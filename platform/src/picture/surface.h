@@ -29,7 +29,8 @@ public:
 
     void put_pixel(int x, int y, int color) {
         plot(x, y, color & 15);
-        ++m_screen.generation;
+        const std::uint64_t generation = ++m_screen.generation;
+        if (static_cast<unsigned>(y) < height) m_screen.row_generation[static_cast<std::size_t>(y)] = generation;
     }
     int get_pixel(int x, int y) const {
         if (static_cast<unsigned>(x) >= width || static_cast<unsigned>(y) >= height) return 0;
@@ -58,6 +59,9 @@ public:
     // Goes up by one whenever a pixel may have changed: displays and the
     // recorder compare it to see whether there is anything new to show.
     std::uint64_t generation() const { return m_screen.generation; }
+    // The generation in which row y last may have changed: a row whose value
+    // is not above a generation seen before is as it was then.
+    std::uint64_t row_generation(int y) const { return m_screen.row_generation[static_cast<std::size_t>(y)]; }
 
 private:
     void plot(int x, int y, int color) {
@@ -65,6 +69,8 @@ private:
             m_screen.pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] =
                 static_cast<std::uint8_t>(color);
     }
+    // Rows top..bottom (clipped to the screen) may change: a new generation, theirs.
+    void touch_rows(long long top, long long bottom);
     void fill_rect(long long left, long long top, long long right, long long bottom, int color);
     void glyph_cell(int col, int row, unsigned char c);
 
