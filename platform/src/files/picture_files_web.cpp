@@ -13,6 +13,10 @@ std::unique_ptr<Recorder> make_gif_recorder(const std::string& path) {
     return nullptr;
 }
 
+// Without PNG the terminal's kitty mode has no picture to send; a page has no
+// terminal display anyway.
+std::string encode_png(const Surface&) { return {}; }
+
 bool write_png(const Surface&, const std::string&, std::string& error) {
     error = "no PNG files in a web page";
     return false;
