@@ -31,9 +31,10 @@ TMPDIR=$work lintian --fail-on error,warning --display-info "${debs[@]}" >"$work
 grep -v 'running with root privileges' "$work/lintian" || true
 [ $lintian_status -eq 0 ] || fail "lintian reports errors or warnings"
 
-# The dependencies were computed from the binaries.
+# The dependencies were computed from the binaries (the C and C++ libraries
+# are there whatever else the platform links).
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libpng16-16 libgif7; do
+for library in libc6 libstdc++6; do
     [[ $depends == *"$library "* ]] || fail "Depends lacks $library: $depends"
 done
 
