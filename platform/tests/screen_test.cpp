@@ -1,7 +1,7 @@
 // The presenting logic, driven in process through a display of the test's own
 // on a real clock that the test moves: how many presents a busy loop, a pause
-// and a key wait make, which displays are asked for keys, and how waits are
-// cut into slices.
+// and a key wait make, which displays are asked for keys, and how long waits
+// block.
 #include "screen/screen.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +27,7 @@ constexpr std::int64_t ms = 1'000'000;
 // What the display was asked to do.
 struct DisplayLog {
     int presents = 0;
+    std::vector<std::int64_t> presented_at;  // real time of each present
     int polls = 0;
     std::vector<int> waits;  // the timeout of each wait, in milliseconds
     bool closed = false;
@@ -43,6 +44,7 @@ public:
     bool open(const vgalab::DisplayContext&) override { return true; }
     void present(const vgalab::Surface&) override {
         ++m_log.presents;
+        m_log.presented_at.push_back(m_clock.now_ns());
         m_clock.advance(m_cost);
     }
     void poll(vgalab::KeyQueue& keys) override {
@@ -52,9 +54,12 @@ public:
             m_keys.erase(m_keys.begin());
         }
     }
+    // Wakes when the timeout is over or its next key comes, whichever is first.
     void wait(vgalab::KeyQueue& keys, int timeout_ms) override {
         m_log.waits.push_back(timeout_ms);
-        m_clock.advance(timeout_ms * ms);
+        std::int64_t until = m_clock.now_ns() + timeout_ms * ms;
+        if (!m_keys.empty()) until = std::min(until, std::max(m_keys.front().first, m_clock.now_ns()));
+        m_clock.advance(until - m_clock.now_ns());
         poll(keys);
     }
     int max_frames_per_second() const override { return m_fps; }
@@ -110,12 +115,11 @@ void busy_loop(Rig& rig, std::int64_t step, std::int64_t length) {
     }
 }
 
-// Frames while waiting come at the display's rate, as far as the slices of a
-// wait let them: at least 80% of it.
-void expect_waiting_rate(int presents, int fps, std::int64_t length) {
-    const auto full = static_cast<int>(fps * length / (1000 * ms));
-    EXPECT_GE(presents, full * 8 / 10);
-    EXPECT_LE(presents, full + 1);
+// While a program waits and its picture stays as it is, the display is
+// looked at only once per idle interval: the wait blocks instead of waking
+// for frames nobody would see.
+void expect_idle_rate(int presents, std::int64_t length) {
+    EXPECT_LE(presents, length / (vgalab::Screen::idle_present_ms * ms) + 1);
 }
 
 TEST(Presenting, BusyLoopPresentsAtTheDisplayRateOrAtMostItsShareOfTheTime) {
@@ -149,36 +153,50 @@ TEST(Presenting, BusyLoopPresentsAtTheDisplayRateOrAtMostItsShareOfTheTime) {
     }
 }
 
-TEST(Presenting, PausesPresentAtTheDisplayRateInSlices) {
+TEST(Presenting, PausesBlockUntilAFrameIsDue) {
+    constexpr int idle_ms = vgalab::Screen::idle_present_ms;
     struct Case {
         const char* what;
         vgalab::ClockKind clock;
         int fps;
         bool owns_keyboard;
-        std::int64_t real_time;  // delay(1000) takes this much real time
+        std::int64_t real_time;  // delay(3000) takes this much real time
         int max_slice_ms;        // no wait or sleep is longer
     };
     const Case cases[] = {
-        {"window: waits on the display in 10 ms slices", vgalab::ClockKind::real, 60, true, 1000 * ms, 10},
-        {"terminal: sleeps in 10 ms slices", vgalab::ClockKind::real, 30, false, 1000 * ms, 10},
-        {"no frames: one sleep", vgalab::ClockKind::real, 0, false, 1000 * ms, 1000},
+        {"window: waits on the display, a present per idle interval", vgalab::ClockKind::real, 60, true, 3000 * ms, idle_ms},
+        {"terminal: sleeps, a present per idle interval", vgalab::ClockKind::real, 30, false, 3000 * ms, idle_ms},
+        {"no frames: one sleep", vgalab::ClockKind::real, 0, false, 3000 * ms, 3000},
         {"virtual clock: no real time passes", vgalab::ClockKind::virtual_time, 60, true, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Rig rig;
         rig.open(c.clock, c.fps, c.owns_keyboard);
+        // A picture drawn just before the pause is shown within a frame.
+        dos::bar(0, 0, 10, 10);
+        const std::int64_t drawn = rig.clock.now_ns();
         const int at_open = rig.log.presents;
         const auto sleeps_at_open = rig.clock.sleeps().size();
-        dos::delay(1000);
+        const auto waits_at_open = rig.log.waits.size();
+        dos::delay(3000);
         const int presents = rig.log.presents - at_open;
-        if (c.real_time > 0) expect_waiting_rate(presents, c.fps, c.real_time);
-        else EXPECT_LE(presents, 1);
+        if (c.real_time > 0 && c.fps > 0) {
+            ASSERT_GE(presents, 1);
+            EXPECT_LE(rig.log.presented_at[static_cast<std::size_t>(at_open)] - drawn, 1000 * ms / c.fps + ms);
+            expect_idle_rate(presents - 1, c.real_time);
+            // Each wait or sleep ends at a due present or the end of the pause.
+            EXPECT_LE(rig.log.waits.size() - waits_at_open + rig.clock.sleeps().size() - sleeps_at_open,
+                      static_cast<std::size_t>(c.real_time / (idle_ms * ms) + 3));
+        } else if (c.real_time == 0) {
+            EXPECT_LE(presents, 1);
+        }
         EXPECT_GE(rig.elapsed(), c.real_time);
         EXPECT_LT(rig.elapsed(), c.real_time + 10 * ms);
-        EXPECT_GE(testing::now_ns(), 1000 * ms);
+        EXPECT_GE(testing::now_ns(), 3000 * ms);
         std::int64_t longest = 0;
-        for (int w : rig.log.waits) longest = std::max<std::int64_t>(longest, w * ms);
+        for (auto i = waits_at_open; i < rig.log.waits.size(); ++i)
+            longest = std::max<std::int64_t>(longest, rig.log.waits[i] * ms);
         for (auto i = sleeps_at_open; i < rig.clock.sleeps().size(); ++i)
             longest = std::max(longest, rig.clock.sleeps()[i]);
         EXPECT_LE(longest, c.max_slice_ms * ms);
@@ -212,9 +230,9 @@ TEST(Presenting, KeysComeFromTheDisplayOnlyWhenItOwnsThem) {
         EXPECT_GE(rig.elapsed(), c.when);
         EXPECT_LT(rig.elapsed(), c.when + 20 * ms);
         if (c.owns_keyboard) {
-            // Frames go on while the program waits.
-            expect_waiting_rate(rig.log.presents - at_open, 30, c.when);
-            for (int w : rig.log.waits) EXPECT_LE(w, 10);
+            // The picture did not change: the wait blocked until the key.
+            expect_idle_rate(rig.log.presents - at_open, c.when);
+            EXPECT_LE(rig.log.waits.size(), 2u);
         } else {
             EXPECT_EQ(rig.log.polls, 0);
         }

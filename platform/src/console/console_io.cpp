@@ -1,5 +1,6 @@
 #include "console/console_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -101,12 +102,12 @@ int Console::next_key() {
     for (;;) {
         if (!m_keys.empty()) return m_keys.pop();
         if (m_screen.keys_from_display()) {
-            m_screen.wait_for_display_keys(10);
+            m_screen.wait_for_display_keys(std::max(m_screen.wait_budget_ms(), 1));
             continue;
         }
         m_screen.present_while_waiting();
         if (m_input.at_end()) return -1;
-        m_input.read_keys(m_keys, m_screen.showing_frames() ? 10 : -1);
+        m_input.read_keys(m_keys, m_screen.wait_budget_ms());
         if (m_keys.empty() && m_input.at_end()) return -1;
     }
 }
@@ -174,9 +175,10 @@ bool Console::fetch() {
     if (line_input_from_keys()) {
         got = edit_line(m_in.line);
     } else {
-        const bool showing = m_screen.is_open();
         bool timed_out = false;
-        do got = m_input.read_line(m_in.line, showing ? 10 : -1, timed_out), m_screen.pump();
+        // Blocks until a line comes or the display is due a present.
+        do got = m_input.read_line(m_in.line, m_screen.wait_budget_ms(), timed_out), m_screen.pump(),
+           m_screen.present_while_waiting();
         while (!got && timed_out);
         // Blank lines that follow, already read, come along: a reader skips
         // them all alike, and a run of them is echoed (and scrolled) at once.

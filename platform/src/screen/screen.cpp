@@ -63,6 +63,14 @@ void Screen::pump_slow() {
     if ((++m_pump_calls & 15) == 0) present_if_due(false);
 }
 
+int Screen::wait_budget_ms() const {
+    if (!showing_frames()) return -1;
+    if (m_surface.generation() == m_presented_generation) return idle_present_ms;
+    const std::int64_t interval = 1'000'000'000LL / m_display->max_frames_per_second();
+    const std::int64_t left = m_last_present_ns + interval - m_time.real().now_ns();
+    return left <= 0 ? 0 : static_cast<int>((left + 999'999) / 1'000'000);
+}
+
 void Screen::present_if_due(bool waiting) {
     if (!m_display) return;
     const int fps = m_display->max_frames_per_second();
@@ -75,6 +83,9 @@ void Screen::present_if_due(bool waiting) {
     // slowing the program down.
     std::int64_t interval = 1'000'000'000LL / fps;
     if (!waiting) interval = std::max(interval, 39 * m_present_cost_ns);
+    // An unchanged picture waits the idle interval: a waiting program sleeps.
+    if (waiting && m_surface.generation() == m_presented_generation)
+        interval = std::int64_t{idle_present_ms} * 1'000'000;
     if (now - m_last_present_ns < interval) return;
     if (m_traits.owns_keyboard) m_display->poll(m_keys);
     if (waiting || m_surface.generation() != m_presented_generation) {
@@ -106,7 +117,8 @@ void Screen::pause(std::int64_t ns) {
         present_if_due(true);
         const std::int64_t left = deadline - m_time.current_ns();
         if (left <= 0) return;
-        const std::int64_t slice = showing_frames() ? std::min<std::int64_t>(left, 10'000'000) : left;
+        const int budget = wait_budget_ms();
+        const std::int64_t slice = budget < 0 ? left : std::min<std::int64_t>(left, std::max(budget, 1) * 1'000'000LL);
         if (keys_from_display())
             m_display->wait(m_keys, static_cast<int>((slice + 999'999) / 1'000'000));
         else

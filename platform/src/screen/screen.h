@@ -61,6 +61,13 @@ public:
     void wait_for_display_keys(int timeout_ms);
     // Presents when due at the waiting rate (used by waits on standard input).
     void present_while_waiting() { present_if_due(true); }
+    // How long a wait may block before the display is due a present: until
+    // the next frame when the picture changed since the last one, else
+    // idle_present_ms; -1 (for ever) when no display shows frames.
+    int wait_budget_ms() const;
+    // While nothing changes, a waiting display is still looked at this often,
+    // so that it notices what changed outside (a terminal's new size).
+    static constexpr int idle_present_ms = 1000;
 
     // An open display that presents frames, and so wants waits cut into slices.
     bool showing_frames() const;
