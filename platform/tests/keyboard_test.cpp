@@ -33,6 +33,9 @@ TEST(TerminalKeys, Table) {
         {"\x1b[1;5A", {}},  // an unknown sequence is swallowed, not typed
     };
     for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), c.codes) << c.bytes;
+    // Ctrl+@ (Ctrl+Space) sends a NUL, which the PC gives as an extended key:
+    // a lone 0 would take the next key for its scan code.
+    EXPECT_EQ(decode(std::string("\0a\0", 3)), (std::vector<int>{0, 3, 'a', 0, 3}));
 }
 
 TEST(TerminalKeys, IncompleteSequenceWaitsForTheRest) {

@@ -37,6 +37,9 @@ std::size_t decode_terminal_keys(const char* bytes, std::size_t size, bool final
         if (c != '\x1b') {
             if (c == '\n' || c == '\r') keys.push(13);
             else if (c == 0x7f) keys.push(8);
+            // Ctrl+@ sends NUL; the PC gives it as an extended key, 0 and 3, so
+            // that a 0 is always followed by its scan code.
+            else if (c == '\0') keys.push_extended(3);
             else keys.push(static_cast<unsigned char>(c));
             ++i;
             continue;

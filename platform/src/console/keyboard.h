@@ -29,9 +29,9 @@ private:
 
 // Turns the bytes a terminal sends into key codes: printable bytes as
 // themselves, Enter 13, Backspace 8, escape sequences of cursor and function
-// keys as 0 and the scan code. Returns how many bytes of `bytes` it used; an
-// incomplete escape sequence is left for the next call unless `final` is set,
-// in which case a lone ESC is the Esc key (27).
+// keys as 0 and the scan code, NUL (Ctrl+@) as 0 and 3. Returns how many
+// bytes of `bytes` it used; an incomplete escape sequence is left for the next
+// call unless `final` is set, in which case a lone ESC is the Esc key (27).
 std::size_t decode_terminal_keys(const char* bytes, std::size_t size, bool final, KeyQueue& keys);
 
 }  // namespace vgalab
