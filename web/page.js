@@ -222,7 +222,7 @@
   });
 
   function openScreen() {
-    document.body.classList.add('graphics');
+    document.body.classList.add('graphics', 'had-graphics');
     return true;
   }
   function showScreen(indices) {
@@ -249,11 +249,11 @@
       setTimeout(() => URL.revokeObjectURL(link.href), 1000);
       return;
     }
-    const list = document.getElementById('downloads');
+    const box = document.getElementById('downloads');
     const item = document.createElement('li');
     item.appendChild(link);
-    list.appendChild(item);
-    list.hidden = false;
+    box.querySelector('ul').appendChild(item);
+    box.hidden = false;
   }
 
   // ------------------------------------------------------------ life

@@ -25,6 +25,8 @@ TEST(GraphicsFailure, NoScreenEndsTheFirstDrawingCallWithTheMessage) {
          "vgalab: cannot open a window"},
         {"the terminal display with output to a pipe", {{"VGALAB_DISPLAY", "terminal"}},
          "vgalab: cannot use the terminal display: standard output is not a terminal"},
+        {"the canvas outside a web page", {{"VGALAB_DISPLAY", "canvas"}},
+         "vgalab: the canvas display is there only in a web page"},
     };
     for (const char* program : {"rosette", "pixelprobe"})
         for (const Case& c : cases) {

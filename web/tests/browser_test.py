@@ -33,22 +33,17 @@ SITE = None
 NATIVE = None
 EPOCH = 1000000003
 
-# Keys as the page gets them and as bytes on the native standard input: Enter
-# is 13 to getch and ends a line of console input; Up is 0 and 72.
-UP = object()
+# What is typed at one key wait: the keys pressed on the page, and the bytes
+# the native run reads for them from its standard input.
+def key(k):
+    return (k, k.encode())
 
 
-def page_keys(chunk):
-    if chunk is UP:
-        return Keys.ARROW_UP
-    return chunk.replace('\n', Keys.ENTER)
+def line(text):
+    return (text + Keys.ENTER, text.encode() + b'\n')
 
 
-def native_bytes(chunk, for_line):
-    if chunk is UP:
-        return b'\x00H'
-    # A line ends in "\n" on standard input; a key read by getch as 13 is "\r".
-    return chunk.encode() if for_line else chunk.replace('\n', '\r').encode()
+UP = (Keys.ARROW_UP, b'\x00H')  # getch gives 0, then the scan code 72
 
 
 def find_program(setting, name):
@@ -132,8 +127,8 @@ class PageTest(unittest.TestCase):
         self.wait_for('a key wait', lambda: self.page('vgalab.waitingForKey || vgalab.state === "ended"'))
         self.assertEqual(self.page('vgalab.state'), 'running', 'the program ended before its last key')
 
-    def type(self, chunk):
-        ActionChains(self.browser).send_keys(page_keys(chunk)).perform()
+    def type(self, keys):
+        ActionChains(self.browser).send_keys(keys).perform()
 
     def wait_for_end(self, timeout=60):
         self.wait_for('the end of the program', lambda: self.page('vgalab.state') == 'ended', timeout)
@@ -160,36 +155,37 @@ class PageTest(unittest.TestCase):
         ''', base64.b64encode(png).decode())
 
 
-# program, then what is typed at each of its key waits, and whether it reads
-# lines (console input) or keys there.
+# Each program with what is typed at each of its key waits.
 GRAPHICS_RUNS = [
-    ('rosette', [(' ', False)]),
-    ('pixelprobe', [(' ', False)]),
-    ('mazedemo', [(' ', False)]),
-    ('mazeplan', [('10\n', True), ('8\n', True), ('18\n', True), ('y\n', True), (' ', False)]),
-    ('colonysim', [(' ', False), (' ', False)]),
+    ('rosette', [key(' ')]),
+    ('pixelprobe', [key(' ')]),
+    ('mazedemo', [key(' ')]),
+    ('mazeplan', [line('10'), line('8'), line('18'), line('y'), key(' ')]),
+    ('colonysim', [key(' '), key(' ')]),
 ]
 
 CONSOLE_RUNS = [
-    ('pointdist', [(' ', False)]),
-    ('sortbench', [('data\n', True), ('out\n', True)]),
-    ('ringclock', [(' ', False), (' ', False)]),
-    ('bellwatch', [(' ', False)]),
+    ('pointdist', [key(' ')]),
+    # A name mended with Backspace: the page's console ends up showing what
+    # the native run echoes, and the file gets the mended name.
+    ('sortbench', [(f'datx{Keys.BACKSPACE}a{Keys.ENTER}', b'data\n'), line('out')]),
+    ('ringclock', [key(' '), key(' ')]),
+    ('bellwatch', [key(' ')]),
 ]
 
 
 class VirtualClockRuns(PageTest):
     def run_both(self, program, chunks, check_canvas):
-        native = Native(self, program, b''.join(native_bytes(c, line) for c, line in chunks))
+        native = Native(self, program, b''.join(native for _, native in chunks))
         self.open(program, f'clock=virtual&epoch={EPOCH}&trace=1')
         unmatched = list(native.snapshots)
-        for chunk, _ in chunks:
+        for keys, _ in chunks:
             self.wait_for_key_wait()
             # Native snapshots come at key waits with the screen open; the
             # canvas must show each of them, in order, at one of the page's waits.
             if check_canvas and unmatched and self.canvas_differences(unmatched[0]) == 0:
                 unmatched.pop(0)
-            self.type(chunk)
+            self.type(keys)
         self.wait_for_end()
         if check_canvas and unmatched:
             self.assertEqual(self.canvas_differences(unmatched[0]), 0, 'the picture at the end')
@@ -211,14 +207,16 @@ class VirtualClockRuns(PageTest):
             with self.subTest(program):
                 native = self.run_both(program, chunks, check_canvas=False)
                 shown = self.page('document.getElementById("console").textContent')
-                # The page beeps at a bell instead of showing it.
+                # The page beeps and flashes at a bell instead of showing it.
                 self.assertEqual(shown, native.stdout.replace('\a', ''))
+                flashed = self.page('document.getElementById("console").classList.contains("bell")')
+                self.assertEqual(flashed, '\a' in native.stdout)
                 self.assertEqual(self.page('vgalab.files'), native.files)
 
     def test_a_cursor_key_reaches_getch_as_two_codes(self):
         # Up at the title: the title's getch takes the 0, the one at the end the 72.
-        native = self.run_both('colonysim', [(UP, False)], check_canvas=False)
-        getches = [line for line in native.trace if line.startswith('getch')]
+        native = self.run_both('colonysim', [UP], check_canvas=False)
+        getches = [entry for entry in native.trace if entry.startswith('getch')]
         self.assertEqual(getches, ['getch 0', 'getch 72'])
 
 

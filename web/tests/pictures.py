@@ -21,20 +21,19 @@ class Pictures(bt.PageTest):
     def test_make_pictures(self):
         for program, chunks in bt.GRAPHICS_RUNS:
             self.open(program, f'clock=virtual&epoch={bt.EPOCH}')
-            for chunk, _ in chunks:
+            for keys, _ in chunks[:-1]:
                 self.wait_for_key_wait()
-                if chunk is chunks[-1][0]:
-                    break
-                self.type(chunk)
+                self.type(keys)
+            self.wait_for_key_wait()
             data = self.page('document.getElementById("screen").toDataURL("image/png")')
             self.save(f'web/pictures/{program}.png', base64.b64decode(data.split(',', 1)[1]))
             if program == 'mazeplan':
                 self.save('docs/web-page.png', self.browser.get_screenshot_as_png())
         for program, chunks in bt.CONSOLE_RUNS:
             self.open(program, f'clock=virtual&epoch={bt.EPOCH}')
-            for chunk, _ in chunks:
+            for keys, _ in chunks:
                 self.wait_for_key_wait()
-                self.type(chunk)
+                self.type(keys)
             self.wait_for_end()
             console = self.browser.find_element('id', 'console')
             self.save(f'web/pictures/{program}.png', console.screenshot_as_png)
