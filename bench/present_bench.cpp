@@ -1,24 +1,42 @@
 // What the window costs a busy loop that draws: iterations per second of a loop
 // of clock readings and small bars, on the window display against headless, in
-// one run. Presenting is bounded and piggy-backed on the clock readings, so the
-// ratio should stay near 1 (goal: at least 0.8). The window needs DISPLAY.
+// turns (three runs of each, alternating; the median of each kind), and the
+// frames the window showed a second meanwhile. Presenting is bounded and
+// piggy-backed on the clock readings, so the ratio should stay near 1 (goal: at
+// least 0.95) while the window shows at least 25 frames a second. The window
+// needs DISPLAY.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console.h"
 #include "graphics.h"
 #include "runtime.h"
+#include "screen/screen.h"
 
 namespace {
 
-std::map<std::string, double> g_rate;  // iterations a second, last run of each kind
+// The last call of each registered run (the library calls it again until the
+// run is long enough; the last call is the one measured).
+struct Figures {
+    std::string kind;
+    double rate = 0;    // iterations a second
+    double frames = 0;  // frames shown a second
+};
+std::map<int, Figures> g_runs;
 
-void draw_loop(benchmark::State& state, const char* kind) {
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void draw_loop(benchmark::State& state, const char* kind, int run) {
     vgalab::Settings settings;
     settings.display = kind;
     settings.clock = vgalab::ClockKind::real;
@@ -30,6 +48,7 @@ void draw_loop(benchmark::State& state, const char* kind) {
         return;
     }
     int i = 0;
+    const std::uint64_t frames_before = vgalab::Runtime::get().screen().frames_presented();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         benchmark::DoNotOptimize(dos::clock());
@@ -39,13 +58,19 @@ void draw_loop(benchmark::State& state, const char* kind) {
         ++i;
     }
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    const auto frames = static_cast<double>(vgalab::Runtime::get().screen().frames_presented() - frames_before);
     dos::closegraph();
     state.SetItemsProcessed(state.iterations());
-    g_rate[kind] = static_cast<double>(state.iterations()) / seconds.count();
+    state.counters["frames/s"] = frames / seconds.count();
+    g_runs[run] = {kind, static_cast<double>(state.iterations()) / seconds.count(), frames / seconds.count()};
 }
 
-BENCHMARK_CAPTURE(draw_loop, headless, "headless")->MinTime(2.0)->UseRealTime();
-BENCHMARK_CAPTURE(draw_loop, window, "window")->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(draw_loop, headless, "headless", 0)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(draw_loop, window, "window", 1)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(draw_loop, headless, "headless", 2)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(draw_loop, window, "window", 3)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(draw_loop, headless, "headless", 4)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(draw_loop, window, "window", 5)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 
@@ -54,9 +79,15 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const auto headless = g_rate.find("headless");
-    const auto window = g_rate.find("window");
-    if (headless != g_rate.end() && window != g_rate.end() && headless->second > 0)
-        std::printf("window/headless iterations ratio: %.3f (goal >= 0.8)\n", window->second / headless->second);
+    std::map<std::string, std::vector<double>> rates, frames;
+    for (const auto& [run, figures] : g_runs) {
+        rates[figures.kind].push_back(figures.rate);
+        frames[figures.kind].push_back(figures.frames);
+    }
+    const double headless = median(rates["headless"]), window = median(rates["window"]);
+    if (headless > 0 && window > 0) {
+        std::printf("window/headless iterations ratio: %.3f (goal >= 0.95)\n", window / headless);
+        std::printf("window frames shown: %.1f a second (goal >= 25)\n", median(frames["window"]));
+    }
     return 0;
 }

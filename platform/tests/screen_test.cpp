@@ -131,9 +131,9 @@ TEST(Presenting, BusyLoopPresentsAtTheDisplayRateOrAtMostItsShareOfTheTime) {
     };
     const Case cases[] = {
         {"a fast display: its full rate", 60, 0, 119, 121},
-        // Presenting takes at most about 2.5% of the loop: 1 ms in every 40.
-        {"a slow display: a bounded share", 60, 1 * ms, 48, 52},
-        {"a very slow display: still a bounded share", 60, 10 * ms, 4, 6},
+        // Presenting takes at most about 4% of the loop: 1 ms in every 25.
+        {"a slow display: a bounded share", 60, 1 * ms, 77, 81},
+        {"a very slow display: still a bounded share", 60, 10 * ms, 7, 9},
         {"a display that presents only while waiting", 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -147,8 +147,8 @@ TEST(Presenting, BusyLoopPresentsAtTheDisplayRateOrAtMostItsShareOfTheTime) {
         const int presents = rig.log.presents - before;
         EXPECT_GE(presents, c.min_presents);
         EXPECT_LE(presents, c.max_presents);
-        // At most 2.6% of the time in presents, but for one at the window's edge.
-        EXPECT_LE((presents - 1) * c.present_cost_ns, (rig.elapsed() - from) * 26 / 1000);
+        // At most 4.1% of the time in presents, but for one at the window's edge.
+        EXPECT_LE((presents - 1) * c.present_cost_ns, (rig.elapsed() - from) * 41 / 1000);
         EXPECT_EQ(rig.log.polls, 0);  // a display that does not own the keys is not asked
     }
 }

@@ -27,30 +27,25 @@ namespace {
 // never opens a window then starts without loading it and the dozens of
 // libraries it pulls in. These are the functions the window uses.
 #define VGALAB_SDL_FUNCTIONS(X) \
-    X(CreateRenderer) \
-    X(CreateTexture) \
     X(CreateWindow) \
-    X(DestroyRenderer) \
-    X(DestroyTexture) \
     X(DestroyWindow) \
     X(GetCurrentVideoDriver) \
     X(GetError) \
-    X(GetRendererOutputSize) \
     X(GetWindowFlags) \
+    X(GetWindowSurface) \
     X(GetWindowWMInfo) \
     X(InitSubSystem) \
-    X(LockTexture) \
+    X(LockSurface) \
+    X(MapRGB) \
     X(PollEvent) \
     X(Quit) \
     X(QuitSubSystem) \
-    X(RenderClear) \
-    X(RenderCopy) \
-    X(RenderPresent) \
     X(SetHint) \
-    X(SetRenderDrawColor) \
     X(SetWindowFullscreen) \
     X(StartTextInput) \
-    X(UnlockTexture) \
+    X(UnlockSurface) \
+    X(UpdateWindowSurface) \
+    X(UpdateWindowSurfaceRects) \
     X(WaitEventTimeout)
 
 struct SdlLibrary {
@@ -149,17 +144,13 @@ public:
         if (m_window) return true;
         // Ctrl+C in the starting terminal is the terminal guard's business.
         g_sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        g_sdl->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         if (!init_visible_video()) return false;
         m_window = g_sdl->CreateWindow(context.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     Surface::width, Surface::height,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (m_window) m_renderer = g_sdl->CreateRenderer(m_window, -1, 0);
-        if (m_renderer)
-            m_texture = g_sdl->CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STREAMING, Surface::width, Surface::height);
-        if (!m_texture) {
-            const char* reason = g_sdl->GetError();
+        SDL_Surface* target = m_window ? g_sdl->GetWindowSurface(m_window) : nullptr;
+        if (!target || target->format->BytesPerPixel != 4) {
+            const char* reason = target ? "the window's pixels are not 32 bits" : g_sdl->GetError();
             std::fprintf(stderr, "vgalab: cannot open a window: %s\n",
                          reason && *reason ? reason : "the display server refused it");
             close();
@@ -168,27 +159,27 @@ public:
         remember_connection();
         terminal_guard::set_abnormal_end_hook(&drop_window_connection);
         g_sdl->StartTextInput();
-        m_generation_shown = ~std::uint64_t{0};
+        m_generation_shown = 0;
+        m_redraw = true;
         m_keys.clear();
-        clear_window();
         return true;
     }
 
     void present(const Surface& surface) override {
         if (!m_window) return;
+        m_shown = &surface;
         pump_events();
-        if (surface.generation() != m_generation_shown) {
-            upload(surface);
-            m_generation_shown = surface.generation();
-            m_needs_render = true;
-        }
-        if (m_needs_render) render();
+        if (m_redraw || surface.generation() != m_generation_shown) draw(surface);
+        else if (m_reshow) show_all();
     }
 
+    // A window resized or uncovered while the program waits is put right at
+    // once, with the picture it showed last.
     void poll(KeyQueue& keys) override {
         if (!m_window) return;
         pump_events();
-        if (m_needs_render) render();
+        if (m_redraw && m_shown) draw(*m_shown);
+        else if (m_reshow) show_all();
         while (!m_keys.empty()) keys.push(m_keys.pop());
     }
 
@@ -201,13 +192,9 @@ public:
     int max_frames_per_second() const override { return 60; }
 
     void close() override {
-        if (!m_window && !m_renderer && !m_texture) return;
+        if (!m_window) return;
         g_x11_socket.store(-1);
-        if (m_texture) g_sdl->DestroyTexture(m_texture);
-        if (m_renderer) g_sdl->DestroyRenderer(m_renderer);
-        if (m_window) g_sdl->DestroyWindow(m_window);
-        m_texture = nullptr;
-        m_renderer = nullptr;
+        g_sdl->DestroyWindow(m_window);
         m_window = nullptr;
         g_sdl->QuitSubSystem(SDL_INIT_VIDEO);
         g_sdl->Quit();
@@ -223,49 +210,81 @@ private:
 #endif
     }
 
-    void clear_window() {
-        g_sdl->SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-        g_sdl->RenderClear(m_renderer);
-        g_sdl->RenderPresent(m_renderer);
-    }
-
-    void upload(const Surface& surface) {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (g_sdl->LockTexture(m_texture, nullptr, &pixels, &pitch) != 0) return;
-        const std::uint8_t* source = surface.pixels();
-        for (int y = 0; y < Surface::height; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
-                                                         static_cast<std::ptrdiff_t>(y) * pitch);
-            for (int x = 0; x < Surface::width; ++x) row[x] = 0xFF000000u | palette[*source++ & 15];
+    // The picture drawn straight into the window's own pixels (shared memory
+    // with the X server where it can), at the largest whole scale that fits,
+    // centred on black; a window smaller than the picture gets it shrunk to
+    // fit instead. Only the rows that changed since the last present are
+    // drawn and sent, unless the window's size or contents were lost.
+    void draw(const Surface& surface) {
+        SDL_Surface* target = g_sdl->GetWindowSurface(m_window);
+        if (!target || target->format->BytesPerPixel != 4) return;
+        if (target->w != m_target_w || target->h != m_target_h) {
+            m_target_w = target->w;
+            m_target_h = target->h;
+            m_redraw = true;
         }
-        g_sdl->UnlockTexture(m_texture);
+        const Layout layout = layout_for(target->w, target->h);
+        if (g_sdl->LockSurface(target) != 0) return;
+        std::uint32_t colours[16];
+        for (int i = 0; i < 16; ++i)
+            colours[i] = g_sdl->MapRGB(target->format, static_cast<std::uint8_t>(palette[i] >> 16),
+                                       static_cast<std::uint8_t>(palette[i] >> 8), static_cast<std::uint8_t>(palette[i]));
+        auto* base = static_cast<std::uint8_t*>(target->pixels);
+        auto out_row = [&](int y) { return reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * target->pitch); };
+        if (m_redraw)
+            for (int y = 0; y < target->h; ++y) std::fill_n(out_row(y), target->w, colours[0]);
+        int first = Surface::height, last = -1;
+        const std::uint8_t* pixels = surface.pixels();
+        for (int sy = 0; sy < Surface::height; ++sy) {
+            if (!m_redraw && surface.row_generation(sy) <= m_generation_shown) continue;
+            first = std::min(first, sy);
+            last = sy;
+            const std::uint8_t* in = pixels + static_cast<std::size_t>(sy) * Surface::width;
+            const int y0 = layout.y + sy * layout.h / Surface::height, y1 = layout.y + (sy + 1) * layout.h / Surface::height;
+            if (y0 == y1) continue;  // shrunk: this row is not shown
+            std::uint32_t* out = out_row(y0) + layout.x;
+            for (int tx = 0; tx < layout.w; ++tx) out[tx] = colours[in[tx * Surface::width / layout.w] & 15];
+            for (int y = y0 + 1; y < y1; ++y) std::memcpy(out_row(y) + layout.x, out, sizeof(std::uint32_t) * layout.w);
+        }
+        g_sdl->UnlockSurface(target);
+        m_generation_shown = surface.generation();
+        if (m_redraw) {
+            m_redraw = false;
+            show_all();
+        } else if (last >= 0) {
+            const int y0 = layout.y + first * layout.h / Surface::height;
+            const int y1 = layout.y + (last + 1) * layout.h / Surface::height;
+            SDL_Rect band{layout.x, y0, layout.w, std::max(1, y1 - y0)};
+            g_sdl->UpdateWindowSurfaceRects(m_window, &band, 1);
+        }
     }
 
-    // The picture at the largest whole scale that fits, centred on black; a
-    // window smaller than the picture gets it shrunk to fit instead.
-    void render() {
-        int out_w = 0, out_h = 0;
-        g_sdl->GetRendererOutputSize(m_renderer, &out_w, &out_h);
-        int factor = std::min(out_w / Surface::width, out_h / Surface::height);
-        SDL_Rect target;
+    // Sends the whole window again (it was uncovered, or redrawn).
+    void show_all() {
+        g_sdl->UpdateWindowSurface(m_window);
+        m_reshow = false;
+    }
+
+    struct Layout {
+        int x, y, w, h;
+    };
+
+    static Layout layout_for(int out_w, int out_h) {
+        const int factor = std::min(out_w / Surface::width, out_h / Surface::height);
+        Layout target{};
         if (factor >= 1) {
             target.w = Surface::width * factor;
             target.h = Surface::height * factor;
         } else if (out_w * Surface::height < out_h * Surface::width) {
-            target.w = out_w;
-            target.h = out_w * Surface::height / Surface::width;
+            target.w = std::max(1, out_w);
+            target.h = std::max(1, out_w * Surface::height / Surface::width);
         } else {
-            target.h = out_h;
-            target.w = out_h * Surface::width / Surface::height;
+            target.h = std::max(1, out_h);
+            target.w = std::max(1, out_h * Surface::width / Surface::height);
         }
         target.x = (out_w - target.w) / 2;
         target.y = (out_h - target.h) / 2;
-        g_sdl->SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-        g_sdl->RenderClear(m_renderer);
-        g_sdl->RenderCopy(m_renderer, m_texture, nullptr, &target);
-        g_sdl->RenderPresent(m_renderer);
-        m_needs_render = false;
+        return target;
     }
 
     void pump_events() {
@@ -280,10 +299,9 @@ private:
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) end_program();
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                event.window.event == SDL_WINDOWEVENT_RESTORED)
-                m_needs_render = true;
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_RESTORED)
+                m_reshow = true;
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) m_redraw = true;
             break;
         case SDL_TEXTINPUT:
             // Printable characters come as text so that Shift and the keyboard
@@ -332,7 +350,7 @@ private:
     void toggle_fullscreen() {
         const bool full = (g_sdl->GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         g_sdl->SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        m_needs_render = true;
+        m_redraw = true;
     }
 
     // The user closed the window: it goes at once, then the program ends
@@ -343,11 +361,12 @@ private:
     }
 
     SDL_Window* m_window = nullptr;
-    SDL_Renderer* m_renderer = nullptr;
-    SDL_Texture* m_texture = nullptr;
     KeyQueue m_keys;
     std::uint64_t m_generation_shown = 0;
-    bool m_needs_render = false;
+    const Surface* m_shown = nullptr;  // the surface presented last (it outlives the display)
+    bool m_redraw = true;   // the whole window, its black border too
+    bool m_reshow = false;  // the window's pixels sent again as they are
+    int m_target_w = 0, m_target_h = 0;
 };
 
 }  // namespace

@@ -78,11 +78,11 @@ void Screen::present_if_due(bool waiting) {
     RealClock& real = m_time.real();
     const std::int64_t now = real.now_ns();
     // While the program waits, frames come at the display's rate. In a busy
-    // loop, presenting may take at most about 2.5% of the time, so a slow
-    // display (a software-rendered window) shows fewer frames instead of
-    // slowing the program down.
+    // loop, presenting may take at most about 4% of the time, so a slow
+    // display (a window on a busy display server) shows fewer frames instead
+    // of slowing the program down.
     std::int64_t interval = 1'000'000'000LL / fps;
-    if (!waiting) interval = std::max(interval, 39 * m_present_cost_ns);
+    if (!waiting) interval = std::max(interval, 24 * m_present_cost_ns);
     // An unchanged picture waits the idle interval: a waiting program sleeps.
     if (waiting && m_surface.generation() == m_presented_generation)
         interval = std::int64_t{idle_present_ms} * 1'000'000;
@@ -90,6 +90,7 @@ void Screen::present_if_due(bool waiting) {
     if (m_traits.owns_keyboard) m_display->poll(m_keys);
     if (waiting || m_surface.generation() != m_presented_generation) {
         m_display->present(m_surface);
+        ++m_frames_presented;
         m_presented_generation = m_surface.generation();
         const std::int64_t done = real.now_ns();
         m_present_cost_ns = (3 * m_present_cost_ns + (done - now)) / 4;

@@ -74,6 +74,9 @@ public:
     // An open display that owns the keyboard.
     bool keys_from_display() const { return m_open && m_display && m_traits.owns_keyboard; }
 
+    // Presents made since the screen was built (benchmarks report the rate).
+    std::uint64_t frames_presented() const { return m_frames_presented; }
+
     // Writes the next snapshot file, if snapshots are asked for and the screen is open.
     void snapshot();
     bool takes_snapshots() const { return m_open && !m_settings.snapshot.empty(); }
@@ -101,6 +104,7 @@ private:
     std::int64_t m_present_cost_ns = 0;  // running average of one present
     unsigned m_pump_calls = 0;
     std::uint64_t m_presented_generation = 0;
+    std::uint64_t m_frames_presented = 0;
 };
 
 }  // namespace vgalab
