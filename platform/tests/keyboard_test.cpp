@@ -31,6 +31,10 @@ TEST(TerminalKeys, Table) {
         {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {0, 59, 0, 60, 0, 61, 0, 62, 0, 63}},
         {"\x1b[1~\x1b[4~\x1bOH\x1bOF", {0, 71, 0, 79, 0, 71, 0, 79}},
         {"\x1b[1;5A", {}},  // an unknown sequence is swallowed, not typed
+        // Terminal answers that come late are not keys either.
+        {"\x1b[?62;4;22cx\x1b[6;20;10t", {'x'}},
+        {"a\x1b_Gi=31;OK\x1b\\b", {'a', 'b'}},
+        {"\x1b_x", {27, '_', 'x'}},  // Alt+_ and x
     };
     for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), c.codes) << c.bytes;
     // Ctrl+@ (Ctrl+Space) sends a NUL, which the PC gives as an extended key:
@@ -39,10 +43,11 @@ TEST(TerminalKeys, Table) {
 }
 
 TEST(TerminalKeys, IncompleteSequenceWaitsForTheRest) {
-    vgalab::KeyQueue keys;
-    const std::string bytes = "q\x1b[";
-    EXPECT_EQ(vgalab::decode_terminal_keys(bytes.data(), bytes.size(), false, keys), 1u);
-    EXPECT_EQ(keys.size(), 1u);
+    for (const std::string bytes : {"q\x1b[", "q\x1b_", "q\x1b_Gi=31;O", "q\x1b_Gi=31;OK\x1b"}) {
+        vgalab::KeyQueue keys;
+        EXPECT_EQ(vgalab::decode_terminal_keys(bytes.data(), bytes.size(), false, keys), 1u) << bytes;
+        EXPECT_EQ(keys.size(), 1u);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "console/keyboard.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace vgalab {
 
@@ -58,6 +59,16 @@ std::size_t decode_terminal_keys(const char* bytes, std::size_t size, bool final
         }
         if (matched) continue;
         if (partial && !final) return i;  // wait for the rest of the sequence
+        // The kitty graphics answer (ESC _ G ... ESC \) is the terminal's, not a
+        // key: one that comes after the display stopped waiting for it is dropped.
+        if (left >= 2 && bytes[i + 1] == '_' && (left == 2 || bytes[i + 2] == 'G')) {
+            const auto end = std::string_view(bytes + i, left).find("\x1b\\", 2);
+            if (end != std::string_view::npos) {
+                i += end + 2;
+                continue;
+            }
+            if (!final) return i;
+        }
         // An unknown CSI/SS3 sequence is swallowed whole rather than typed as text.
         if (left >= 2 && (bytes[i + 1] == '[' || bytes[i + 1] == 'O')) {
             std::size_t j = i + 2;
