@@ -429,11 +429,10 @@ TEST(TerminalModeStops, CtrlZGivesTheTerminalBackAndFgThePicture) {
         testkit::TerminalScreen screen(terminal.cols, terminal.rows, terminal.cell_width, terminal.cell_height);
         auto images = [&] {
             screen.feed(run.take_new_output());
-            return kitty ? screen.kitty_images() : screen.clears();
+            return kitty ? screen.kitty_images() : screen.sixel_images();
         };
         ASSERT_TRUE(eventually([&] { return images() > 0; }));
         ASSERT_TRUE(eventually([&] { return testkit::read_file(run.path("trace")).find("delay") != std::string::npos; }));
-        const int shown = images();
         const std::size_t before_stop = run.output().size();
 
         run.type("\x1a");  // Ctrl+Z
@@ -449,17 +448,18 @@ TEST(TerminalModeStops, CtrlZGivesTheTerminalBackAndFgThePicture) {
         EXPECT_TRUE(modes.c_lflag & ICANON);
         EXPECT_TRUE(modes.c_lflag & ECHO);
 
+        const int shown = images();  // nothing is drawn while it is stopped
         run.type("\r");  // the shell's fg
         EXPECT_TRUE(eventually([&] { return images() > shown; })) << "the picture is not drawn again";
         tcgetattr(run.master(), &modes);
         EXPECT_FALSE(modes.c_lflag & ICANON);
-        if (kitty) {
-            ASSERT_TRUE(screen.kitty());
+        // The picture as at the first key wait (200x60 cells of 10x20: sixel
+        // doubled from (360, 100)).
+        EXPECT_TRUE(eventually([&] {
+            images();
             const auto snapshot = testkit::read_png_indices(run.path("snap-1.png"));
-            ASSERT_TRUE(snapshot);
-            EXPECT_TRUE(kitty_shows(screen, *snapshot));
-        }
-
+            return snapshot && (kitty ? kitty_shows(screen, *snapshot) : sixel_shows(screen, *snapshot, 2, 360, 100));
+        }));
         run.type("q42\r ");
         ASSERT_TRUE(eventually([&] { return run.output().find("STATUS=0") != std::string::npos; }))
             << run.output().substr(before_stop);
