@@ -234,7 +234,8 @@
     document.body.classList.remove('graphics');
   }
 
-  document.getElementById('save-png').addEventListener('click', () => {
+  document.getElementById('save-png').addEventListener('click', (event) => {
+    event.currentTarget.blur();  // keys typed next are the program's, not the button's
     screenCanvas.toBlob((blob) => offerDownload(program + '.png', blob, true));
   });
 
