@@ -19,7 +19,6 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 import unittest
 
 from selenium import webdriver
@@ -110,6 +109,10 @@ class PageTest(unittest.TestCase):
             options.add_argument('--no-sandbox')  # Chromium will not start as root without it
         cls.browser = webdriver.Chrome(service=Service(chromedriver), options=options)
         cls.addClassCleanup(cls.browser.quit)
+        # Downloads go to a folder of the class's own.
+        cls.downloads = tempfile.mkdtemp(prefix='vgalab-downloads-')
+        cls.addClassCleanup(shutil.rmtree, cls.downloads, True)
+        cls.browser.execute_cdp_cmd('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': cls.downloads})
 
     def open(self, program, query):
         self.browser.get(f'http://127.0.0.1:{self.server.server_port}/{program}.html?{query}')
@@ -135,24 +138,35 @@ class PageTest(unittest.TestCase):
 
     def canvas_differences(self, png):
         """How many canvas pixels differ from the PNG (decoded by the browser)."""
+        return self.png_differences(None, png)
+
+    def png_differences(self, first, second):
+        """How many pixels of two 640x480 PNGs differ (the canvas when `first` is None)."""
         return self.browser.execute_async_script('''
-            const [data, done] = arguments;
-            const picture = new Image();
-            picture.onload = () => {
-              const scratch = document.createElement('canvas');
-              scratch.width = 640; scratch.height = 480;
-              const context = scratch.getContext('2d');
-              context.drawImage(picture, 0, 0);
-              const want = context.getImageData(0, 0, 640, 480).data;
-              const have = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+            const [first, second, done] = arguments;
+            const pixels = (data) => new Promise((got, failed) => {
+              if (data === null) {
+                got(document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data);
+                return;
+              }
+              const picture = new Image();
+              picture.onload = () => {
+                const scratch = document.createElement('canvas');
+                scratch.width = 640; scratch.height = 480;
+                const context = scratch.getContext('2d');
+                context.drawImage(picture, 0, 0);
+                got(context.getImageData(0, 0, 640, 480).data);
+              };
+              picture.onerror = failed;
+              picture.src = 'data:image/png;base64,' + data;
+            });
+            Promise.all([pixels(first), pixels(second)]).then(([have, want]) => {
               let differ = 0;
               for (let i = 0; i < want.length; i += 4)
                 if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) ++differ;
               done(differ);
-            };
-            picture.onerror = () => done(-1);
-            picture.src = 'data:image/png;base64,' + data;
-        ''', base64.b64encode(png).decode())
+            }, () => done(-1));
+        ''', first and base64.b64encode(first).decode(), base64.b64encode(second).decode())
 
 
 # Each program with what is typed at each of its key waits.
@@ -212,6 +226,22 @@ class VirtualClockRuns(PageTest):
                 flashed = self.page('document.getElementById("console").classList.contains("bell")')
                 self.assertEqual(flashed, '\a' in native.stdout)
                 self.assertEqual(self.page('vgalab.files'), native.files)
+
+    def test_the_button_saves_the_screen_as_png(self):
+        native = Native(self, 'pixelprobe', b' ')
+        self.open('pixelprobe', f'clock=virtual&epoch={EPOCH}')
+        self.wait_for_key_wait()
+        saved = os.path.join(self.downloads, 'pixelprobe.png')
+        self.browser.find_element('id', 'save-png').click()
+        self.wait_for('the saved picture', lambda: os.path.exists(saved), timeout=20)
+        with open(saved, 'rb') as f:
+            picture = f.read()
+        os.remove(saved)
+        self.assertEqual(picture[:8], b'\x89PNG\r\n\x1a\n')
+        # The saved file holds the screen as the native snapshot does, pixel for pixel.
+        self.assertEqual(self.png_differences(picture, native.snapshots[0]), 0)
+        self.type(' ')
+        self.wait_for_end()
 
     def test_a_cursor_key_reaches_getch_as_two_codes(self):
         # Up at the title: the title's getch takes the 0, the one at the end the 72.

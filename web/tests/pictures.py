@@ -10,7 +10,6 @@ own 640x480 pixels), console programs by their console when they have ended.
 import base64
 import os
 import sys
-import unittest
 
 import browser_test as bt
 
