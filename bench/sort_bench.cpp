@@ -1,5 +1,6 @@
-// quicksort and insertion against std::sort on sortbench's own 29000 numbers,
-// random and already sorted, then the ratios to std::sort.
+// quicksort and insertion against std::sort on sortbench's own 29000 numbers:
+// random, already sorted, reversed, all equal and organ-pipe (rising, then
+// falling), then the ratios to std::sort.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -87,6 +88,13 @@ int main(int argc, char** argv)
     static const std::vector<std::int16_t> random = program_numbers();
     static std::vector<std::int16_t> sorted = random;
     std::sort(sorted.begin(), sorted.end());
+    static const std::vector<std::int16_t> reverse(sorted.rbegin(), sorted.rend());
+    static const std::vector<std::int16_t> all_equal(random.size(), 16384);
+    // Rising to the middle, then falling: the same numbers as the program's.
+    static std::vector<std::int16_t> organ_pipe;
+    std::vector<std::int16_t> falling;
+    for (std::size_t i = 0; i < sorted.size(); ++i) (i % 2 == 0 ? organ_pipe : falling).push_back(sorted[i]);
+    organ_pipe.insert(organ_pipe.end(), falling.rbegin(), falling.rend());
 
     struct Input {
         const char* name;
@@ -96,15 +104,17 @@ int main(int argc, char** argv)
         const char* name;
         void (*sort)(int, int);
     };
-    const Input inputs[] = {{"random", &random}, {"sorted", &sorted}};
+    const Input inputs[] = {{"random", &random},       {"sorted", &sorted},         {"reverse", &reverse},
+                            {"all-equal", &all_equal}, {"organ-pipe", &organ_pipe}};
     const Routine routines[] = {{"quicksort", quicksort}, {"insertion", insertion}, {"std::sort", std_sort}};
     for (const Input& input : inputs) {
         for (const Routine& routine : routines) {
             auto* b = benchmark::RegisterBenchmark((std::string(input.name) + "/" + routine.name).c_str(),
                                                    sort_list, routine.sort, input.numbers);
             b->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
-            if (routine.sort == insertion && input.numbers == &random) {
-                // About 29000^2/4 moves per sort: one sort per repetition is plenty.
+            const bool quadratic = routine.sort == insertion && input.numbers != &sorted && input.numbers != &all_equal;
+            if (quadratic) {
+                // About 29000^2/4 moves per sort or more: one sort per repetition is plenty.
                 b->Iterations(1)->Repetitions(5);
             } else {
                 b->MinTime(0.1)->Repetitions(10);
@@ -126,7 +136,7 @@ int main(int argc, char** argv)
         for (const char* name : {"quicksort", "insertion"}) {
             const std::string key = std::string(input.name) + "/" + name;
             if (reporter.seconds.count(key)) {
-                std::printf("  %-8s %-10s %10.2f\n", input.name, name,
+                std::printf("  %-10s %-10s %10.2f\n", input.name, name,
                             reporter.seconds[key] / reporter.seconds[base]);
             }
         }
