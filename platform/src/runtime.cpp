@@ -15,21 +15,20 @@ namespace vgalab {
 
 namespace {
 
-Runtime* g_runtime = nullptr;
-
 void warn(const char* variable, const char* value) {
     std::fprintf(stderr, "vgalab: ignoring %s=%s (not understood)\n", variable, value);
 }
 
 void run_at_exit() {
-    if (g_runtime) g_runtime->at_exit();
+    if (Runtime* runtime = Runtime::existing()) runtime->at_exit();
 }
 
 // Runs after every other exit step (the recording's end, the trace's last
 // lines, the terminal): a run whose output was lost, which its writer has
 // said on standard error, does not end as a success.
 void end_status(int status, void*) {
-    if (status != 0 || !g_runtime || !g_runtime->output_lost()) return;
+    const Runtime* runtime = Runtime::existing();
+    if (status != 0 || !runtime || !runtime->output_lost()) return;
     std::fflush(nullptr);
     _exit(1);
 }
@@ -122,9 +121,8 @@ Runtime::Runtime(const Settings& settings, std::unique_ptr<ByteSource> input)
     m_trace.to_file(m_settings.trace);
 }
 
-Runtime& Runtime::get() {
-    if (!g_runtime) {
-        // Never destroyed: exit handlers and signal handlers may still need it.
+Runtime& Runtime::make_instance() {
+    if (!s_instance) {
         occupy_closed_standard_streams();
 #ifdef __GLIBC__
         on_exit(end_status, nullptr);  // before the guard's exit hook, so it runs after it
@@ -133,16 +131,16 @@ Runtime& Runtime::get() {
         static_cast<void>(&end_status);
 #endif
         terminal_guard::install();
-        g_runtime = new Runtime(with_key_script(Settings::from_environment()), host::make_console_source());
+        s_instance = new Runtime(with_key_script(Settings::from_environment()), host::make_console_source());
         std::atexit(run_at_exit);
     }
-    return *g_runtime;
+    return *s_instance;
 }
 
 void Runtime::replace(std::unique_ptr<Runtime> runtime) {
     get();
-    delete g_runtime;
-    g_runtime = runtime.release();
+    delete s_instance;
+    s_instance = runtime.release();
 }
 
 void Runtime::graphics_not_initialized() {

@@ -45,7 +45,15 @@ class Runtime {
 public:
     Runtime(const Settings& settings, std::unique_ptr<ByteSource> input);
 
-    static Runtime& get();
+    // Made on first use, before main; never destroyed (exit and signal
+    // handlers may still need it). Inline: every platform call starts here.
+    static Runtime& get() {
+        if (Runtime* runtime = s_instance) [[likely]]
+            return *runtime;
+        return make_instance();
+    }
+    // The instance, or null before it is made.
+    static Runtime* existing() { return s_instance; }
     // Replaces the instance (tests).
     static void replace(std::unique_ptr<Runtime> runtime);
 
@@ -71,6 +79,9 @@ public:
     void at_exit();
 
 private:
+    static Runtime& make_instance();
+    static inline Runtime* s_instance = nullptr;
+
     Settings m_settings;
     TimeSource m_time;
     Trace m_trace;

@@ -149,6 +149,8 @@ bool take_resumed() {
     return true;
 }
 
+bool resumed_pending() { return g_resumed != 0; }
+
 void restore() {
     // Nothing to bring back once the program ends.
     g_have_resume_modes = 0;

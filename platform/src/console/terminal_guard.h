@@ -30,6 +30,8 @@ void set_resume_state(const termios* modes, const char* sequence);
 // True once after the program continued with a resume state set: the screen
 // has to be drawn again.
 bool take_resumed();
+// The same without taking it: a wait asks whether the screen is due a present.
+bool resumed_pending();
 
 // Registers a function run (once) before restoring on abnormal ends, e.g. to
 // close a window; a function registered twice runs once, and up to four are

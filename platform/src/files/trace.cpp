@@ -39,15 +39,7 @@ std::string quote_c_string(std::string_view s) {
     return out;
 }
 
-namespace {
-
-// The decimal text of 0..999, left-aligned, and its length: coordinates and
-// colours, nearly every number a trace holds, are copied whole.
-struct SmallNumber {
-    char text[3];
-    std::uint8_t length;
-};
-constexpr auto small_numbers = [] {
+const std::array<Trace::SmallNumber, 1000> Trace::small_numbers = [] {
     std::array<SmallNumber, 1000> table{};
     for (int n = 0; n < 1000; ++n) {
         SmallNumber& entry = table[static_cast<std::size_t>(n)];
@@ -60,13 +52,7 @@ constexpr auto small_numbers = [] {
     return table;
 }();
 
-// n in decimal at `out`, which has room for 20 bytes; returns the end.
-char* write_decimal(long long n, char* out) {
-    if (n >= 0 && n < 1000) {
-        const SmallNumber& entry = small_numbers[static_cast<std::size_t>(n)];
-        std::memcpy(out, &entry, sizeof entry);  // one store; the byte past the digits is overwritten later
-        return out + entry.length;
-    }
+char* Trace::write_long_decimal(long long n, char* out) {
     static constexpr char pairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -95,8 +81,6 @@ char* write_decimal(long long n, char* out) {
     return end;
 }
 
-}  // namespace
-
 Trace::~Trace() {
     flush();
     if (m_fd >= 0) ::close(m_fd);
@@ -109,8 +93,7 @@ void Trace::to_file(std::string path) {
 
 void Trace::to_memory() { m_mode = Mode::memory; }
 
-void Trace::call(std::string_view name, std::initializer_list<long long> numbers, const char* text) {
-    if (m_mode == Mode::off) return;
+void Trace::call_slow(std::string_view name, std::initializer_list<long long> numbers, const char* text) {
     if (m_mode == Mode::memory) {
         std::string line(name);
         for (long long n : numbers) {

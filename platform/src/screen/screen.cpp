@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "console/keyboard.h"
+#include "console/terminal_guard.h"
 #include "files/png_writer.h"
 #include "files/trace.h"
 #include "time/clock.h"
@@ -63,9 +64,15 @@ void Screen::pump_slow() {
     if ((++m_pump_calls & 15) == 0) present_if_due(false);
 }
 
+// The picture changed since the last present, or the terminal came back to
+// the program (fg) and has to be drawn again.
+bool Screen::picture_due() const {
+    return m_surface.generation() != m_presented_generation || terminal_guard::resumed_pending();
+}
+
 int Screen::wait_budget_ms() const {
     if (!showing_frames()) return -1;
-    if (m_surface.generation() == m_presented_generation) return idle_present_ms;
+    if (!picture_due()) return idle_present_ms;
     const std::int64_t interval = 1'000'000'000LL / m_display->max_frames_per_second();
     const std::int64_t left = m_last_present_ns + interval - m_time.real().now_ns();
     return left <= 0 ? 0 : static_cast<int>((left + 999'999) / 1'000'000);
@@ -84,8 +91,7 @@ void Screen::present_if_due(bool waiting) {
     std::int64_t interval = 1'000'000'000LL / fps;
     if (!waiting) interval = std::max(interval, 24 * m_present_cost_ns);
     // An unchanged picture waits the idle interval: a waiting program sleeps.
-    if (waiting && m_surface.generation() == m_presented_generation)
-        interval = std::int64_t{idle_present_ms} * 1'000'000;
+    if (waiting && !picture_due()) interval = std::int64_t{idle_present_ms} * 1'000'000;
     if (now - m_last_present_ns < interval) return;
     if (m_traits.owns_keyboard) m_display->poll(m_keys);
     if (waiting || m_surface.generation() != m_presented_generation) {

@@ -85,6 +85,7 @@ public:
 
 private:
     void pump_slow();
+    bool picture_due() const;
     void present_if_due(bool waiting);
 
     ScreenSettings m_settings;
