@@ -18,7 +18,9 @@ namespace {
 using namespace std::chrono_literals;
 using testkit::eventually;
 
-std::string shell(const std::string& command) { return testkit::shell_line(command); }
+// Every X tool is given a limit: one that waits for an event that never comes
+// (xdotool's --sync) must not hold the suite up.
+std::string shell(const std::string& command) { return testkit::shell_line("timeout 10 " + command); }
 bool have(const char* tool) { return testkit::have_tool(tool); }
 
 
@@ -48,7 +50,9 @@ protected:
         });
         if (m_window.empty()) {
             const testkit::Run run = m_run.get();
-            if (run.out.find("Graphics Error") != std::string::npos)
+            // Only a build without the window display skips; a window that
+            // fails to open is a failure, with the reason.
+            if (run.err.find("built without SDL2") != std::string::npos)
                 GTEST_SKIP() << "built without the window display";
             FAIL() << "no window appeared (found " << found << "); status " << run.status << "\n" << run.err;
         }
@@ -71,7 +75,10 @@ protected:
     }
 
     void keys(const std::string& arguments) const {
-        shell("xdotool windowfocus --sync " + m_window);
+        // Focus can be refused while the server is busy: asked again until given.
+        EXPECT_TRUE(eventually([this] {
+            return testkit::sh("timeout 2 xdotool windowfocus --sync " + m_window).status == 0;
+        })) << "the window never took the focus";
         shell("xdotool key --delay 40 " + arguments);
     }
 

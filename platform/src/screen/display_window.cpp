@@ -144,7 +144,13 @@ public:
         if (m_window) return true;
         // Ctrl+C in the starting terminal is the terminal guard's business.
         g_sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (!init_visible_video()) return false;
+        if (!m_video) {
+            if (!init_visible_video()) {
+                std::fputs("vgalab: cannot open a window: no display server can be reached\n", stderr);
+                return false;
+            }
+            m_video = true;
+        }
         m_window = g_sdl->CreateWindow(context.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     Surface::width, Surface::height,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -192,9 +198,10 @@ public:
     int max_frames_per_second() const override { return 60; }
 
     void close() override {
-        if (!m_window) return;
+        if (!m_video) return;
+        m_video = false;
         g_x11_socket.store(-1);
-        g_sdl->DestroyWindow(m_window);
+        if (m_window) g_sdl->DestroyWindow(m_window);
         m_window = nullptr;
         g_sdl->QuitSubSystem(SDL_INIT_VIDEO);
         g_sdl->Quit();
@@ -360,6 +367,10 @@ private:
         std::exit(interrupted_status);
     }
 
+    // Video is started by the factory, which has just seen a display server
+    // answer, and kept for the window: starting it a second time at once was
+    // refused now and then by a busy server.
+    bool m_video = true;
     SDL_Window* m_window = nullptr;
     KeyQueue m_keys;
     std::uint64_t m_generation_shown = 0;
@@ -384,7 +395,6 @@ std::unique_ptr<Display> make_window_display(bool chosen) {
         if (chosen) std::fputs("vgalab: cannot open a window: no display server can be reached\n", stderr);
         return nullptr;
     }
-    g_sdl->QuitSubSystem(SDL_INIT_VIDEO);
     return std::make_unique<WindowDisplay>();
 }
 
