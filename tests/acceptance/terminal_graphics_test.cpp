@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -122,6 +123,19 @@ public:
     pid_t pid() const { return m_pid; }
     int master() const { return m_master; }
     const termios& modes_at_start() const { return m_modes_at_start; }
+
+    // The terminal takes a new size (in cells, with or without pixels); the
+    // program hears of it as from a window resized.
+    void resize(const FakeTerminal& terminal) {
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(terminal.cols);
+        size.ws_row = static_cast<unsigned short>(terminal.rows);
+        if (terminal.pixels_in_window_size) {
+            size.ws_xpixel = static_cast<unsigned short>(terminal.cols * terminal.cell_width);
+            size.ws_ypixel = static_cast<unsigned short>(terminal.rows * terminal.cell_height);
+        }
+        ioctl(m_master, TIOCSWINSZ, &size);
+    }
 
     void type(const std::string& keys) const {
         if (::write(m_master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
@@ -467,6 +481,41 @@ TEST(TerminalModeStops, CtrlZGivesTheTerminalBackAndFgThePicture) {
         EXPECT_TRUE(modes.c_lflag & ICANON);
         EXPECT_TRUE(modes.c_lflag & ECHO);
         run.type("\r");
+        EXPECT_EQ(run.wait_exit(), 0);
+    }
+}
+
+// A resize draws the picture anew for the new size: kitty over other cells,
+// sixel at another scale and place.
+TEST(TerminalModeResize, ThePictureFollowsTheTerminalsSize) {
+    for (const char* mode : {"kitty", "sixel"}) {
+        SCOPED_TRACE(mode);
+        const bool kitty = std::string(mode) == "kitty";
+        FakeTerminal before{kitty ? Answers::kitty : Answers::sixel, 200, 60, 10, 20, true};
+        PtyProgram run({program("keyecho")}, {{"VGALAB_TERMINAL", mode}}, before);
+        std::optional<std::vector<std::uint8_t>> snapshot;
+        ASSERT_TRUE(eventually([&] { return (snapshot = testkit::read_png_indices(run.path("snap-1.png"))).has_value(); }));
+        testkit::TerminalScreen large(200, 60, 10, 20);
+        ASSERT_TRUE(eventually([&] {
+            large.feed(run.take_new_output());
+            return kitty ? kitty_shows(large, *snapshot) : sixel_shows(large, *snapshot, 2, 360, 100);
+        }));
+        // 100x40 cells of 10x20: 1000x780 pixels above the last row, the
+        // sixel picture once from (180, 140); kitty over 99x37 cells (990x740),
+        // from row 1.
+        const FakeTerminal after{before.answers, 100, 40, 10, 20, true};
+        run.resize(after);
+        testkit::TerminalScreen small(100, 40, 10, 20);
+        std::string why;
+        EXPECT_TRUE(eventually([&] {
+            small.feed(run.take_new_output());
+            if (kitty)
+                return kitty_shows(small, *snapshot) && small.kitty()->cols == 99 && small.kitty()->rows == 37 &&
+                       small.kitty()->col == 0 && small.kitty()->row == 1;
+            return small.clears() > 0 && sixel_shows(small, *snapshot, 1, 180, 140, &why);
+        })) << why;
+        EXPECT_FALSE(small.malformed());
+        run.type("q42\r ");
         EXPECT_EQ(run.wait_exit(), 0);
     }
 }
