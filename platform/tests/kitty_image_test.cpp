@@ -11,8 +11,8 @@ namespace {
 
 TEST(Kitty, Base64) {
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-        {std::string("\xff\xfe\x00", 3), "//4A"},
+        {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+        {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("\xff\xfe\x00", 3), "//4A"},
     };
     for (const auto& [bytes, text] : cases) EXPECT_EQ(kitty::base64(bytes), text);
 }
@@ -52,12 +52,12 @@ TEST(Kitty, FitKeepsTheShapeInPixels) {
         kitty::Placement expected;
     };
     const Case cases[] = {
-        {{200, 75, 8, 16}, {200, 75, 0, 0}},    // 1600x1200: exactly 4:3
-        {{200, 50, 8, 16}, {133, 50, 33, 0}},   // height decides
-        {{100, 75, 8, 16}, {99, 37, 0, 19}},    // width decides: 792x592
-        {{80, 24, 0, 0}, {64, 24, 8, 0}},       // cells of unknown size taken as 1:2
-        {{1, 1, 10, 20}, {1, 1, 0, 0}},
-        {{0, 24, 8, 16}, {}},
+        {{200, 75, 8, 16}, {200, 75, 0, 0}},   // 1600x1200: exactly 4:3
+        {{200, 50, 8, 16}, {133, 50, 33, 0}},  // height decides
+        {{100, 75, 8, 16}, {99, 37, 0, 19}},   // width decides: 792x592
+        {{80, 24, 0, 0}, {64, 24, 8, 0}},      // cells of unknown size taken as 1:2
+        {{1, 1, 10, 20}, {1, 1, 0, 0}},        // one cell
+        {{0, 24, 8, 16}, {}},                  // no size: nothing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.terminal.cols) + "x" + std::to_string(c.terminal.rows));

@@ -42,8 +42,8 @@ bool close_colours(std::uint32_t a, std::uint32_t b) {
             const std::uint32_t want = palette[surface.get_pixel(x / scale, y / scale)];
             const std::uint32_t got = screen.pixel(left + x, top + y);
             if (!close_colours(got, want))
-                return ::testing::AssertionFailure() << "pixel " << x << "," << y << ": " << std::hex << got
-                                                     << " for " << want;
+                return ::testing::AssertionFailure()
+                       << "pixel " << x << "," << y << ": " << std::hex << got << " for " << want;
         }
     return ::testing::AssertionSuccess();
 }
@@ -93,12 +93,12 @@ TEST(Sixel, FitTakesTheLargestWholeScaleAboveTheLastRow) {
         sixel::Layout expected;
     };
     const Case cases[] = {
-        {{200, 75, 10, 20}, {3, 4, 1}},     // 2000x1480 above the last row: 3x (1920x1440)
+        {{200, 75, 10, 20}, {3, 4, 1}},                // 2000x1480 above the last row: 3x (1920x1440)
         {{200, 75, 10, 20, 1000, 1000}, {1, 68, 25}},  // the terminal shows at most 1000x1000
-        {{128, 49, 10, 20}, {2, 0, 0}},     // 1280x960 exactly
-        {{128, 48, 10, 20}, {1, 32, 11}},   // one row short of 2x
-        {{40, 20, 10, 20}, {1, 0, 0}},      // smaller than the picture: still 1x
-        {{120, 45, 0, 0}, {1, 0, 0}},       // cell size unknown
+        {{128, 49, 10, 20}, {2, 0, 0}},                // 1280x960 exactly
+        {{128, 48, 10, 20}, {1, 32, 11}},              // one row short of 2x
+        {{40, 20, 10, 20}, {1, 0, 0}},                 // smaller than the picture: still 1x
+        {{120, 45, 0, 0}, {1, 0, 0}},                  // cell size unknown
         {{0, 45, 8, 16}, {}},
     };
     for (const auto& c : cases) {

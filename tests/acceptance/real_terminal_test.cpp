@@ -141,8 +141,8 @@ public:
         ASSERT_TRUE(eventually([&] { return !(m_window = testkit::read_file(m_dir.path("window"))).empty(); }, 30s))
             << argv[0] << " did not start";
         while (!m_window.empty() && m_window.back() == '\n') m_window.pop_back();
-        ASSERT_TRUE(eventually([&] { return (m_snapshot = testkit::read_png_indices(m_dir.path("snap-1.png"))).has_value(); },
-                               20s))
+        ASSERT_TRUE(eventually(
+            [&] { return (m_snapshot = testkit::read_png_indices(m_dir.path("snap-1.png"))).has_value(); }, 20s))
             << "no snapshot; the program said: " << testkit::read_file(m_dir.path("err"))
             << "; the terminal said: " << testkit::read_file(m_dir.path("terminal.log"))
             << "; the trace has: " << testkit::read_file(m_dir.path("trace")).size() << " bytes";
@@ -215,7 +215,8 @@ bool shows_scaled(const Rgb& shot, const std::vector<std::uint8_t>& snapshot, st
     auto lit = [&](int x, int y) { return (shot.at(x, y) & 0xFF) > 0x80; };
     for (int y = 0; y < shot.height; ++y)
         for (int x = 0; x < shot.width; ++x)
-            if (lit(x, y)) px0 = std::min(px0, x), py0 = std::min(py0, y), px1 = std::max(px1, x), py1 = std::max(py1, y);
+            if (lit(x, y))
+                px0 = std::min(px0, x), py0 = std::min(py0, y), px1 = std::max(px1, x), py1 = std::max(py1, y);
     if (sx1 < 0 || px1 < 0) {
         why = "nothing lit";
         return false;
@@ -254,7 +255,8 @@ TEST(RealTerminal, KittyShowsThePictureInKittyGraphics) {
                     "initial_window_width=1000", "-o", "initial_window_height=800", "-o", "remember_window_size=no",
                     "-o", "window_padding_width=0", "--title", "vgalab-kitty"},
                    "kitty",
-                   {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"KITTY_CACHE_DIRECTORY", terminal.dir().path()},
+                   {{"LIBGL_ALWAYS_SOFTWARE", "1"},
+                    {"KITTY_CACHE_DIRECTORY", terminal.dir().path()},
                     {"KITTY_CONFIG_DIRECTORY", terminal.dir().path()}});
     if (HasFatalFailure()) return;
     std::string why;

@@ -230,10 +230,8 @@ private:
                              std::to_string(m_terminal.cell_width) + "t";
                 else if (query == "\x1b[?2;1;0S" && m_terminal.answers == Answers::sixel)
                     reply += "\x1b[?2;0;4096;4096S";
-                else if (query == "\x1b[c" && m_terminal.answers == Answers::kitty)
-                    reply += "\x1b[?62;22c";
-                else if (query == "\x1b[c" && m_terminal.answers == Answers::sixel)
-                    reply += "\x1b[?63;1;4;22c";
+                else if (query == "\x1b[c" && m_terminal.answers == Answers::kitty) reply += "\x1b[?62;22c";
+                else if (query == "\x1b[c" && m_terminal.answers == Answers::sixel) reply += "\x1b[?63;1;4;22c";
                 i = j + 1;
                 continue;
             }
@@ -270,8 +268,8 @@ std::string program(const std::string& name) { return testkit::bin_dir() + "/" +
 
 // The sixel picture in `screen` from (left, top) equals `snapshot` enlarged by
 // `scale`, each colour within one level.
-bool sixel_shows(const testkit::TerminalScreen& screen, const std::vector<std::uint8_t>& snapshot, int scale,
-                 int left, int top, std::string* why = nullptr) {
+bool sixel_shows(const testkit::TerminalScreen& screen, const std::vector<std::uint8_t>& snapshot, int scale, int left,
+                 int top, std::string* why = nullptr) {
     for (int y = 0; y < 480 * scale; ++y)
         for (int x = 0; x < 640 * scale; ++x) {
             const std::uint32_t want = testkit::palette[testkit::pixel(snapshot, x / scale, y / scale)];
@@ -368,10 +366,9 @@ TEST_P(EveryProgramPixelExact, DecodedOutputEqualsEachSnapshot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, EveryProgramPixelExact,
-                         ::testing::Combine(::testing::Range(0, 5), ::testing::Range(0, 3)),
-                         [](const auto& info) {
-                             return std::string(program_cases()[static_cast<std::size_t>(std::get<0>(info.param))]
-                                                    .program) +
+                         ::testing::Combine(::testing::Range(0, 5), ::testing::Range(0, 3)), [](const auto& info) {
+                             return std::string(
+                                        program_cases()[static_cast<std::size_t>(std::get<0>(info.param))].program) +
                                     "_" + mode_cases[std::get<1>(info.param)].name;
                          });
 
@@ -410,8 +407,7 @@ TEST(TerminalModeDetection, AutoPicksWhatTheTerminalAnswers) {
             out += fresh;
             screen.feed(fresh);
             // keyecho's last red square is drawn, and its first getch is traced.
-            return screen.kitty_images() + screen.sixel_images() > 0 ||
-                   out.find("\xe2\x96\x80") != std::string::npos;
+            return screen.kitty_images() + screen.sixel_images() > 0 || out.find("\xe2\x96\x80") != std::string::npos;
         })) << out.size();
         ASSERT_TRUE(eventually([&] { return !run.getch_codes().empty(); }));
         const std::string seen = screen.kitty_images() > 0 ? "kitty" : screen.sixel_images() > 0 ? "sixel" : "blocks";
@@ -437,8 +433,7 @@ TEST(TerminalModeStops, CtrlZGivesTheTerminalBackAndFgThePicture) {
         terminal.pixels_in_window_size = true;
         // The script lives in the run's own folder: written once the folder exists.
         PtyProgram run({"/bin/bash", "-c",
-                        "set -m; " + program("keyecho") +
-                            "; echo STOPPED; read line; fg; echo STATUS=$?; read line"},
+                        "set -m; " + program("keyecho") + "; echo STOPPED; read line; fg; echo STATUS=$?; read line"},
                        {{"VGALAB_TERMINAL", mode}}, terminal);
         testkit::TerminalScreen screen(terminal.cols, terminal.rows, terminal.cell_width, terminal.cell_height);
         auto images = [&] {
@@ -446,7 +441,8 @@ TEST(TerminalModeStops, CtrlZGivesTheTerminalBackAndFgThePicture) {
             return kitty ? screen.kitty_images() : screen.sixel_images();
         };
         ASSERT_TRUE(eventually([&] { return images() > 0; }));
-        ASSERT_TRUE(eventually([&] { return testkit::read_file(run.path("trace")).find("delay") != std::string::npos; }));
+        ASSERT_TRUE(
+            eventually([&] { return testkit::read_file(run.path("trace")).find("delay") != std::string::npos; }));
         const std::size_t before_stop = run.output().size();
 
         run.type("\x1a");  // Ctrl+Z
@@ -463,7 +459,7 @@ TEST(TerminalModeStops, CtrlZGivesTheTerminalBackAndFgThePicture) {
         EXPECT_TRUE(modes.c_lflag & ECHO);
 
         const int shown = images();  // nothing is drawn while it is stopped
-        run.type("\r");  // the shell's fg
+        run.type("\r");              // the shell's fg
         EXPECT_TRUE(eventually([&] { return images() > shown; })) << "the picture is not drawn again";
         tcgetattr(run.master(), &modes);
         EXPECT_FALSE(modes.c_lflag & ICANON);
@@ -494,7 +490,8 @@ TEST(TerminalModeResize, ThePictureFollowsTheTerminalsSize) {
         FakeTerminal before{kitty ? Answers::kitty : Answers::sixel, 200, 60, 10, 20, true};
         PtyProgram run({program("keyecho")}, {{"VGALAB_TERMINAL", mode}}, before);
         std::optional<std::vector<std::uint8_t>> snapshot;
-        ASSERT_TRUE(eventually([&] { return (snapshot = testkit::read_png_indices(run.path("snap-1.png"))).has_value(); }));
+        ASSERT_TRUE(
+            eventually([&] { return (snapshot = testkit::read_png_indices(run.path("snap-1.png"))).has_value(); }));
         testkit::TerminalScreen large(200, 60, 10, 20);
         ASSERT_TRUE(eventually([&] {
             large.feed(run.take_new_output());

@@ -83,8 +83,12 @@ std::optional<std::vector<std::uint8_t>> decode_png_indices(std::string_view png
 }
 
 TerminalScreen::TerminalScreen(int cols, int rows, int cell_width, int cell_height)
-    : m_cols(cols), m_rows(rows), m_cell_width(cell_width), m_cell_height(cell_height),
-      m_width(cols * cell_width), m_height(rows * cell_height),
+    : m_cols(cols),
+      m_rows(rows),
+      m_cell_width(cell_width),
+      m_cell_height(cell_height),
+      m_width(cols * cell_width),
+      m_height(rows * cell_height),
       m_pixels(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0) {}
 
 void TerminalScreen::feed(std::string_view bytes) {

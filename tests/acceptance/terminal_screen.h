@@ -31,8 +31,8 @@ public:
         std::vector<std::uint8_t> indices;  // 640x480, empty if it did not decode to the palette
         int width = 0, height = 0;
         int id = 0, placement = 0;
-        int cols = 0, rows = 0;            // c= and r=
-        int col = 0, row = 0;              // the cursor's cell, from 0
+        int cols = 0, rows = 0;  // c= and r=
+        int col = 0, row = 0;    // the cursor's cell, from 0
     };
     const std::optional<KittyImage>& kitty() const { return m_kitty; }
 

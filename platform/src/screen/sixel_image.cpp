@@ -17,8 +17,8 @@ Layout fit(const TerminalGeometry& terminal) {
     const int height = (terminal.rows - 1) * terminal.cell_height;
     int scale = std::min(width / Surface::width, height / Surface::height);
     if (terminal.max_image_width > 0 && terminal.max_image_height > 0)
-        scale = std::min({scale, terminal.max_image_width / Surface::width,
-                          terminal.max_image_height / Surface::height});
+        scale =
+            std::min({scale, terminal.max_image_width / Surface::width, terminal.max_image_height / Surface::height});
     scale = std::max(scale, 1);
     Layout layout{scale, 0, 0};
     layout.left = std::max(0, (width - Surface::width * scale) / 2 / terminal.cell_width);
@@ -111,7 +111,8 @@ std::string encode(const Surface& surface, int scale, int first_row, int last_ro
             char run_sixel = 0;
             int run = 0;
             for (int x = 0; x < Surface::width; ++x) {
-                const char sixel = static_cast<char>('?' + bits[static_cast<std::size_t>(x)][static_cast<std::size_t>(c)]);
+                const char sixel =
+                    static_cast<char>('?' + bits[static_cast<std::size_t>(x)][static_cast<std::size_t>(c)]);
                 if (sixel == run_sixel) {
                     run += scale;
                     continue;

@@ -1,10 +1,10 @@
 #include "screen/terminal_probe.h"
 
+#include <poll.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <poll.h>
-#include <unistd.h>
 #include <vector>
 
 #include "time/clock.h"

@@ -15,11 +15,11 @@ namespace vgalab {
 namespace terminal_probe {
 
 struct Answers {
-    bool kitty = false;              // the kitty graphics query was answered OK
-    bool sixel = false;              // the device attributes list sixel (4)
-    bool device_attributes = false;  // they were answered at all
-    int cell_width = 0, cell_height = 0;  // CSI 16 t
-    int area_width = 0, area_height = 0;  // CSI 14 t: the text area in pixels
+    bool kitty = false;                           // the kitty graphics query was answered OK
+    bool sixel = false;                           // the device attributes list sixel (4)
+    bool device_attributes = false;               // they were answered at all
+    int cell_width = 0, cell_height = 0;          // CSI 16 t
+    int area_width = 0, area_height = 0;          // CSI 14 t: the text area in pixels
     int graphics_width = 0, graphics_height = 0;  // the largest sixel image (XTSMGRAPHICS)
 };
 
