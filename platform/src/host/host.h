@@ -22,9 +22,10 @@ inline constexpr bool shares_thread_with_page = false;
 // Sleeps for `ns` nanoseconds of real time; in a page the browser runs meanwhile.
 void sleep_ns(std::int64_t ns);
 
-// In a page: hands control to the browser when it has not had it for 1/30 s.
-// Called from every platform call (clock readings among them), so a busy loop
-// keeps the page answering; cheap between hand-overs.
+// In a page: hands control to the browser often enough that the page's own
+// work runs within 1/30 s. Called from every platform call (clock readings
+// among them), so a busy loop keeps the page answering; cheap between
+// hand-overs. Natively nothing.
 void yield_if_due();
 
 // Where console input comes from: standard input natively, the page's keys in a page.

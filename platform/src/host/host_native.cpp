@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "host/host.h"
+
 #include "console/input.h"
 
 namespace vgalab::host {

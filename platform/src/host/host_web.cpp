@@ -2,10 +2,10 @@
 // back to the browser, and console input is the keys typed on the page.
 #include <algorithm>
 
-#include "time/clock.h"
-#include "host/host.h"
 #include "console/input.h"
+#include "host/host.h"
 #include "host/page.h"
+#include "time/clock.h"
 
 namespace vgalab::host {
 

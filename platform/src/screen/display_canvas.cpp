@@ -2,6 +2,7 @@
 // canvas pixel per surface pixel in the exact palette colours (the page scales
 // it up without smoothing), with the keys typed on the page.
 #include "screen/display.h"
+
 #include "console/keyboard.h"
 #include "host/page.h"
 #include "picture/surface.h"
