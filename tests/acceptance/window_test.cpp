@@ -33,6 +33,9 @@ protected:
             if (!have(tool)) GTEST_SKIP() << tool << " is not installed";
         m_temp.emplace("vgalab-window");
         m_dir = m_temp->path();
+        // The window is found by its name: the one of the test before must
+        // have gone, or it could be taken for this one.
+        ASSERT_TRUE(window_gone()) << "a keyecho window is still there";
     }
 
     // Starts keyecho on the window display and waits for its window and for

@@ -136,6 +136,13 @@ bool init_visible_video() {
     return true;
 }
 
+// What SDL said when it found no display server to show a window on.
+void report_no_server() {
+    const char* reason = g_sdl->GetError();
+    std::fprintf(stderr, "vgalab: cannot open a window: no display server can be reached%s%s\n",
+                 reason && *reason ? ": " : "", reason && *reason ? reason : "");
+}
+
 class WindowDisplay final : public Display {
 public:
     ~WindowDisplay() override { close(); }
@@ -146,7 +153,7 @@ public:
         g_sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (!m_video) {
             if (!init_visible_video()) {
-                std::fputs("vgalab: cannot open a window: no display server can be reached\n", stderr);
+                report_no_server();
                 return false;
             }
             m_video = true;
@@ -392,7 +399,7 @@ std::unique_ptr<Display> make_window_display(bool chosen) {
     }
     g_sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!init_visible_video()) {
-        if (chosen) std::fputs("vgalab: cannot open a window: no display server can be reached\n", stderr);
+        if (chosen) report_no_server();
         return nullptr;
     }
     return std::make_unique<WindowDisplay>();
