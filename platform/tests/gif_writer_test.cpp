@@ -32,8 +32,9 @@ std::vector<testkit::GifFrame> round_trip(const std::vector<Picture>& pictures, 
 
 // The cases an encoder gets wrong: noise that fills the code table many times
 // over (each reset must line up with the decoder's), long runs, rectangles at
-// the edges and of one pixel, and frames whose unchanged pixels go transparent
-// (a colour left free) or cannot (all 16 colours changed).
+// the edges and of one pixel, frames whose unchanged pixels go transparent (a
+// colour left free) or cannot (all 16 colours changed), and runs of unchanged
+// pixels cut by changes and by resets of the table.
 TEST(GifWriter, FramesDecodeToThePicturesTheyWereMadeOf) {
     std::mt19937 random(4660);
     Picture noise(640 * 480);
@@ -47,9 +48,15 @@ TEST(GifWriter, FramesDecodeToThePicturesTheyWereMadeOf) {
     for (int c = 0; c < 16; ++c) all_colours[static_cast<std::size_t>(479 * 640 + 600 + c)] = static_cast<std::uint8_t>(c ^ 5);
     Picture corner = all_colours;
     corner[639] = static_cast<std::uint8_t>(corner[639] ^ 1);
+    // Changes scattered among runs of unchanged pixels of every length: the
+    // code table fills and starts over in the middle of runs.
+    Picture sparse = corner;
+    for (std::size_t i = 0; i < sparse.size(); i += 1 + random() % 40)
+        sparse[i] = static_cast<std::uint8_t>(random() % 15);  // colour 15 stays free
 
-    const std::vector<Picture> pictures = {noise, runs, few, all_colours, corner};
-    const std::vector<GifRect> rects = {{0, 0, 640, 480}, {0, 100, 640, 200}, {0, 0, 640, 480}, {600, 479, 16, 1}, {639, 0, 1, 1}};
+    const std::vector<Picture> pictures = {noise, runs, few, all_colours, corner, sparse};
+    const std::vector<GifRect> rects = {{0, 0, 640, 480}, {0, 100, 640, 200}, {0, 0, 640, 480},
+                                        {600, 479, 16, 1}, {639, 0, 1, 1}, {0, 0, 640, 480}};
     const auto frames = round_trip(pictures, rects);
     ASSERT_EQ(frames.size(), pictures.size());
     for (std::size_t i = 0; i < frames.size(); ++i) {

@@ -97,9 +97,13 @@ Rect changed_rect(const std::uint8_t* a, const std::uint8_t* b, Rows may_differ)
         if (std::memcmp(ra, rb, Surface::width) == 0) continue;
         if (top < 0) top = y;
         bottom = y;
+        // Eight pixels at a time from each end, then the one that differs.
         int x0 = 0;
+        while (x0 + 8 <= Surface::width && std::memcmp(ra + x0, rb + x0, 8) == 0) x0 += 8;
         while (ra[x0] == rb[x0]) ++x0;
-        int x1 = Surface::width - 1;
+        int x1 = Surface::width;
+        while (x1 - 8 >= 0 && std::memcmp(ra + x1 - 8, rb + x1 - 8, 8) == 0) x1 -= 8;
+        --x1;
         while (ra[x1] == rb[x1]) --x1;
         left = std::min(left, x0);
         right = std::max(right, x1);

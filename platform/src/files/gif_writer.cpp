@@ -46,7 +46,7 @@ private:
 
 }  // namespace
 
-GifWriter::GifWriter() : m_child(static_cast<std::size_t>(max_codes) * 16, 0) {}
+GifWriter::GifWriter() : m_child(static_cast<std::size_t>(max_codes) * 16, 0), m_run_code(max_codes + 1, 0) {}
 
 void GifWriter::start(std::vector<std::uint8_t>& out) {
     const char magic[] = "GIF89a";
@@ -75,8 +75,16 @@ void GifWriter::frame(const std::uint8_t* picture, const std::uint8_t* before, G
         bool used[16] = {};
         for (int y = rect.top; y < rect.top + rect.height; ++y) {
             const std::size_t row = static_cast<std::size_t>(y) * width;
-            for (int x = rect.left; x < rect.left + rect.width; ++x)
+            const int end = rect.left + rect.width;
+            for (int x = rect.left; x < end;) {
+                // Unchanged pixels, eight at a time, are most of the rectangle.
+                if (x + 8 <= end && std::memcmp(picture + row + x, before + row + x, 8) == 0) {
+                    x += 8;
+                    continue;
+                }
                 if (picture[row + x] != before[row + x]) used[picture[row + x] & 15] = true;
+                ++x;
+            }
         }
         for (int c = 0; c < 16 && transparent < 0; ++c)
             if (!used[c]) transparent = c;
@@ -101,6 +109,7 @@ void GifWriter::frame(const std::uint8_t* picture, const std::uint8_t* before, G
 
 void GifWriter::compress(const std::uint8_t* picture, const std::uint8_t* before, GifRect rect, int transparent,
                          std::vector<std::uint8_t>& out) {
+    if (transparent < 0) before = nullptr;
     std::vector<std::uint8_t> codes;
     codes.reserve(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height) / 2 + 16);
     BitWriter bits(codes);
@@ -109,32 +118,75 @@ void GifWriter::compress(const std::uint8_t* picture, const std::uint8_t* before
     std::memset(m_child.data(), 0, sizeof(std::uint16_t) * 16 * (end_code + 1));
     bits.put(clear_code, code_size);
     int current = -1;
+    // Runs of unchanged pixels (the transparent colour t) are most of a frame
+    // over the one before. The codes for t, tt, ttt, ... up to t^longest are
+    // all in the table (they are made in that order), so a run walks them in
+    // one step instead of one a pixel: `run` is the length of `current` when
+    // that is such a string, else 0. The codes come out the same.
+    m_run_code[1] = static_cast<std::uint16_t>(transparent < 0 ? 0 : transparent);
+    int longest = 1;
+    int run = 0;
+
+    auto step = [&](int pixel) {
+        if (current < 0) {
+            current = pixel;
+            run = pixel == transparent ? 1 : 0;
+            return;
+        }
+        std::uint16_t& child = m_child[static_cast<std::size_t>(current) * 16 + static_cast<std::size_t>(pixel)];
+        if (child != 0) {
+            current = child;
+            run = run > 0 && pixel == transparent ? run + 1 : 0;
+            return;
+        }
+        bits.put(current, code_size);
+        child = static_cast<std::uint16_t>(++last_code);
+        std::memset(&m_child[static_cast<std::size_t>(last_code) * 16], 0, sizeof(std::uint16_t) * 16);
+        if (run > 0 && pixel == transparent) {
+            // run == longest here: the next string of the run is new.
+            longest = run + 1;
+            m_run_code[static_cast<std::size_t>(longest)] = child;
+        }
+        if (last_code >= (1 << code_size)) ++code_size;
+        if (last_code == max_codes - 1) {
+            // The table is full: start it over.
+            bits.put(clear_code, code_size);
+            std::memset(m_child.data(), 0, sizeof(std::uint16_t) * 16 * (end_code + 1));
+            code_size = min_code_size + 1;
+            last_code = end_code;
+            longest = 1;
+        }
+        current = pixel;
+        run = pixel == transparent ? 1 : 0;
+    };
+    auto run_of = [&](int length) {
+        while (length > 0) {
+            if (run > 0 && run < longest) {
+                const int ahead = std::min(length, longest - run);
+                run += ahead;
+                current = m_run_code[static_cast<std::size_t>(run)];
+                length -= ahead;
+                continue;
+            }
+            step(transparent);
+            --length;
+        }
+    };
+
     for (int y = rect.top; y < rect.top + rect.height; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * width;
-        for (int x = rect.left; x < rect.left + rect.width; ++x) {
-            int pixel = picture[row + x] & 15;
-            if (before && picture[row + x] == before[row + x]) pixel = transparent;
-            if (current < 0) {
-                current = pixel;
-                continue;
+        const int end = rect.left + rect.width;
+        for (int x = rect.left; x < end;) {
+            if (before && picture[row + x] == before[row + x]) {
+                int to = x + 1;
+                while (to + 8 <= end && std::memcmp(picture + row + to, before + row + to, 8) == 0) to += 8;
+                while (to < end && picture[row + to] == before[row + to]) ++to;
+                run_of(to - x);
+                x = to;
+            } else {
+                step(picture[row + x] & 15);
+                ++x;
             }
-            std::uint16_t& child = m_child[static_cast<std::size_t>(current) * 16 + static_cast<std::size_t>(pixel)];
-            if (child != 0) {
-                current = child;
-                continue;
-            }
-            bits.put(current, code_size);
-            child = static_cast<std::uint16_t>(++last_code);
-            std::memset(&m_child[static_cast<std::size_t>(last_code) * 16], 0, sizeof(std::uint16_t) * 16);
-            if (last_code >= (1 << code_size)) ++code_size;
-            if (last_code == max_codes - 1) {
-                // The table is full: start it over.
-                bits.put(clear_code, code_size);
-                std::memset(m_child.data(), 0, sizeof(std::uint16_t) * 16 * (end_code + 1));
-                code_size = min_code_size + 1;
-                last_code = end_code;
-            }
-            current = pixel;
         }
     }
     if (current >= 0) bits.put(current, code_size);

@@ -42,6 +42,8 @@ private:
     // The code table: child[code * 16 + pixel] is the code for code's string
     // followed by pixel, 0 when there is none yet.
     std::vector<std::uint16_t> m_child;
+    // m_run_code[k]: the code for k pixels of the transparent colour.
+    std::vector<std::uint16_t> m_run_code;
     std::vector<std::uint8_t> m_data;
 };
 

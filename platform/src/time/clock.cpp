@@ -65,10 +65,6 @@ std::int32_t TimeSource::enter_tick(std::int64_t ns) {
     return m_tick;
 }
 
-std::int64_t TimeSource::current_ns() const {
-    if (m_kind == ClockKind::virtual_time) return m_virtual_ns;
-    return (m_real ? m_real->now_ns() : steady_ns()) - m_start_real_ns;
-}
 
 std::int64_t TimeSource::calendar_seconds() {
     if (m_kind == ClockKind::virtual_time) return m_epoch + now_ns() / 1'000'000'000;

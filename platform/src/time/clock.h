@@ -35,7 +35,10 @@ public:
         return real_ns();
     }
     // The same without a reading's advance: for the platform's own bookkeeping.
-    std::int64_t current_ns() const;
+    std::int64_t current_ns() const {
+        if (m_kind == ClockKind::virtual_time) return m_virtual_ns;
+        return real_ns();
+    }
     // Calendar seconds (time()).
     std::int64_t calendar_seconds();
     // Clock ticks since program start: 1573040 a day. A busy loop reads the
