@@ -11,9 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <cstring>
-#include <thread>
 #include <memory>
 #include <string>
 
@@ -127,13 +125,7 @@ int extended_scan_code(SDL_Keycode key) {
 // window nobody can see would wait for keys for ever, so that counts as no
 // window, unless the user named the driver in SDL_VIDEODRIVER.
 bool init_visible_video() {
-    // A busy X server now and then fails SDL's first look at it (seen under
-    // Xvfb on a loaded machine): asked again twice before giving up.
-    int refused = 0;
-    while (g_sdl->InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (++refused == 3) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    if (g_sdl->InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const char* driver = g_sdl->GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const bool invisible = !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
