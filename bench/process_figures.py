@@ -68,8 +68,8 @@ def startup():
 
 def recording(work):
     programs = [
-        ("colonysim", "", 5),
-        ("mazeplan", "181\n181\n3000\ny\n", 5),
+        ("colonysim", "", 11),
+        ("mazeplan", "181\n181\n3000\ny\n", 11),
     ]
     gifs = {}
     for name, answers, turns in programs:

@@ -110,8 +110,8 @@ void GifWriter::frame(const std::uint8_t* picture, const std::uint8_t* before, G
 void GifWriter::compress(const std::uint8_t* picture, const std::uint8_t* before, GifRect rect, int transparent,
                          std::vector<std::uint8_t>& out) {
     if (transparent < 0) before = nullptr;
-    std::vector<std::uint8_t> codes;
-    codes.reserve(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height) / 2 + 16);
+    std::vector<std::uint8_t>& codes = m_codes;
+    codes.clear();
     BitWriter bits(codes);
     int code_size = min_code_size + 1;
     int last_code = end_code;  // the highest code in use

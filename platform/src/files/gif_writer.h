@@ -45,6 +45,7 @@ private:
     // m_run_code[k]: the code for k pixels of the transparent colour.
     std::vector<std::uint16_t> m_run_code;
     std::vector<std::uint8_t> m_data;
+    std::vector<std::uint8_t> m_codes;  // the packed codes, before they are cut into sub-blocks
 };
 
 }  // namespace vgalab
