@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "testkit.h"
+#include "x_server.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ public:
         std::vector<char*> args;
         for (auto& a : argv) args.push_back(a.data());
         args.push_back(nullptr);
+        ASSERT_TRUE(m_x.held()) << m_x.why();
         m_pid = fork();
         ASSERT_GE(m_pid, 0);
         if (m_pid == 0) {
@@ -167,6 +169,7 @@ public:
     const testkit::TempDir& dir() const { return m_dir; }
 
 private:
+    testkit::XServerHold m_x;  // let go after the terminal has ended
     testkit::TempDir m_dir;
     pid_t m_pid = -1;
     std::string m_window;

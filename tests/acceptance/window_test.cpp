@@ -4,14 +4,21 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <string>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 #include "testkit.h"
+#include "x_server.h"
+
+#if defined(VGALAB_TESTKIT_XCB)
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 
@@ -31,6 +38,8 @@ protected:
         if (!display || !*display) GTEST_SKIP() << "DISPLAY is not set: no X server to open a window on";
         for (const char* tool : {"xdotool", "import"})
             if (!have(tool)) GTEST_SKIP() << tool << " is not installed";
+        m_x.emplace();
+        ASSERT_TRUE(m_x->held()) << m_x->why();
         m_temp.emplace("vgalab-window");
         m_dir = m_temp->path();
         // The window is found by its name: the one of the test before must
@@ -94,6 +103,8 @@ protected:
         return eventually([this] { return shell("xdotool search --name '^keyecho$'").empty(); }, 5s);
     }
 
+    // First made, last gone: the program and every tool run inside the hold.
+    std::optional<testkit::XServerHold> m_x;
     std::optional<testkit::TempDir> m_temp;
     std::string m_dir;
     std::string m_window;
@@ -157,6 +168,88 @@ TEST_F(WindowTest, AutomaticChoiceMovesOnWhenTheWindowCannotOpen) {
         "rosette", {.input = "x", .env = {{"VGALAB_DISPLAY", "auto"}, {"SDL_VIDEO_X11_WINDOW_VISUALID", "0x7777"}}});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(run.snapshot(1).has_value());
+}
+
+#if defined(VGALAB_TESTKIT_XCB)
+// A text property of the root window, set or read by a client of its own that
+// leaves at once, as the tools a test drives do.
+class RootText {
+public:
+    explicit RootText(std::string name) : m_name(std::move(name)) {}
+    ~RootText() {
+        with_client([this](xcb_connection_t* c, xcb_window_t root) {
+            if (xcb_atom_t a = atom(c, true)) xcb_delete_property(c, root, a);
+        });
+    }
+    RootText(const RootText&) = delete;
+    RootText& operator=(const RootText&) = delete;
+
+    bool set(const std::string& value) const {
+        return with_client([&](xcb_connection_t* c, xcb_window_t root) {
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom(c, false), XCB_ATOM_STRING, 8,
+                                static_cast<std::uint32_t>(value.size()), value.data());
+        });
+    }
+
+    // Empty when the server has no such property (or no such name any more).
+    std::string get() const {
+        std::string value;
+        with_client([&](xcb_connection_t* c, xcb_window_t root) {
+            const xcb_atom_t a = atom(c, true);
+            if (!a) return;
+            xcb_get_property_reply_t* reply =
+                xcb_get_property_reply(c, xcb_get_property(c, 0, root, a, XCB_ATOM_STRING, 0, 64), nullptr);
+            if (reply && reply->type == XCB_ATOM_STRING)
+                value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                             static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+            std::free(reply);
+        });
+        return value;
+    }
+
+private:
+    xcb_atom_t atom(xcb_connection_t* c, bool only_if_exists) const {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, only_if_exists, static_cast<std::uint16_t>(m_name.size()), m_name.c_str()), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return a;
+    }
+
+    // Connects, does `work`, waits for the server to have done it, leaves.
+    template <typename Work>
+    static bool with_client(Work work) {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        bool done = false;
+        if (xcb_connection_has_error(c) == 0) {
+            work(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root);
+            xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+            done = reply != nullptr;
+            std::free(reply);
+        }
+        xcb_disconnect(c);
+        return done;
+    }
+
+    std::string m_name;
+};
+#endif
+
+// While a test holds the X server, its tools come and go without the server
+// resetting itself each time the last of them leaves: during such a reset a
+// program that connected was dropped and found no display server.
+TEST(XServerHold, KeepsTheServerAsItWasWhileClientsComeAndGo) {
+#if defined(VGALAB_TESTKIT_XCB)
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "DISPLAY is not set: no X server to hold";
+    const testkit::XServerHold hold;
+    ASSERT_TRUE(hold.held()) << hold.why();
+    const RootText text("VGALAB_HOLD_TEST_" + std::to_string(::getpid()));
+    ASSERT_TRUE(text.set("kept"));
+    for (int client = 0; client < 3; ++client) EXPECT_EQ(text.get(), "kept") << "client " << client;
+#else
+    GTEST_SKIP() << "built without libxcb";
+#endif
 }
 
 // The same when SDL2 itself cannot be loaded (a broken copy found first): a
