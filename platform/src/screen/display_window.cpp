@@ -375,8 +375,9 @@ private:
     }
 
     // Video is started by the factory, which has just seen a display server
-    // answer, and kept for the window: starting it a second time at once was
-    // refused now and then by a busy server.
+    // answer, and kept for the window: stopping and starting it again at once
+    // could leave the server without clients, and an X server then resets
+    // itself and drops a client that connects during the reset.
     bool m_video = true;
     SDL_Window* m_window = nullptr;
     KeyQueue m_keys;
