@@ -13,8 +13,8 @@ public:
     std::int32_t get_start();
 
 private:
-    std::int32_t starttime;  // calendar second of construction
-    std::int32_t lifetime;   // elapsed seconds, as last read
+    std::int32_t starttime;     // calendar second of construction
+    std::int32_t lifetime;      // elapsed seconds, as last read
     static std::int16_t count;  // timers made so far; never lowered
     std::int16_t number;
 };

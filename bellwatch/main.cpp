@@ -1,8 +1,7 @@
 #include "alarm.h"
 #include "console.h"
 
-int main()
-{
+int main() {
     Alarm a;
     dos::sleep(1);
     a.start();

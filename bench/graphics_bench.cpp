@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "console.h"
-#include "graphics.h"
 #include "console/input.h"
-#include "runtime.h"
+#include "graphics.h"
 #include "picture/surface.h"
+#include "runtime.h"
 
 #include "paired.h"
 
@@ -206,7 +206,8 @@ void BM_CircleVsMidpoint(benchmark::State& state) {
     bench::run_paired(
         state, batch,
         [&] {
-            for (int i = 0; i < batch; ++i) midpoint_circle(frame.data(), 320, 240, radius, static_cast<std::uint8_t>(i));
+            for (int i = 0; i < batch; ++i)
+                midpoint_circle(frame.data(), 320, 240, radius, static_cast<std::uint8_t>(i));
             benchmark::DoNotOptimize(frame.data());
         },
         [&] {

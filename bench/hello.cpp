@@ -2,8 +2,7 @@
 // same compiler, flags and standard library as the programs.
 #include <iostream>
 
-int main()
-{
+int main() {
     std::cout << "hello, world\n";
     return 0;
 }

@@ -18,8 +18,7 @@
 namespace {
 
 // The numbers sortbench writes to its data file: the generator from its start state.
-std::vector<std::int16_t> program_numbers()
-{
+std::vector<std::int16_t> program_numbers() {
     vgalab::testing::reset();
     std::vector<std::int16_t> numbers(max);
     for (auto& value : numbers) {
@@ -28,14 +27,10 @@ std::vector<std::int16_t> program_numbers()
     return numbers;
 }
 
-void std_sort(int first, int last)
-{
-    std::sort(list + first, list + last + 1);
-}
+void std_sort(int first, int last) { std::sort(list + first, list + last + 1); }
 
 // Each iteration sorts a fresh copy of the input; the copy is not timed.
-void sort_list(benchmark::State& state, void (*sort)(int, int), const std::vector<std::int16_t>* input)
-{
+void sort_list(benchmark::State& state, void (*sort)(int, int), const std::vector<std::int16_t>* input) {
     for (auto _ : state) {
         state.PauseTiming();
         std::copy(input->begin(), input->end(), list);
@@ -48,10 +43,7 @@ void sort_list(benchmark::State& state, void (*sort)(int, int), const std::vecto
     }
 }
 
-double fastest(const std::vector<double>& times)
-{
-    return *std::min_element(times.begin(), times.end());
-}
+double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
 
 // Keeps each benchmark's fastest repetition (real time per iteration) for the
 // ratios: on a shared machine the minimum is the steadiest figure.
@@ -59,8 +51,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
 
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
                 seconds[run.run_name.function_name] = run.GetAdjustedRealTime() * scale(run.time_unit);
@@ -72,8 +63,7 @@ public:
     std::map<std::string, double> seconds;
 
 private:
-    static double scale(benchmark::TimeUnit unit)
-    {
+    static double scale(benchmark::TimeUnit unit) {
         return unit == benchmark::kSecond        ? 1.0
                : unit == benchmark::kMillisecond ? 1e-3
                : unit == benchmark::kMicrosecond ? 1e-6
@@ -83,8 +73,7 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     static const std::vector<std::int16_t> random = program_numbers();
     static std::vector<std::int16_t> sorted = random;
     std::sort(sorted.begin(), sorted.end());
@@ -104,13 +93,16 @@ int main(int argc, char** argv)
         const char* name;
         void (*sort)(int, int);
     };
-    const Input inputs[] = {{"random", &random},       {"sorted", &sorted},         {"reverse", &reverse},
-                            {"all-equal", &all_equal}, {"organ-pipe", &organ_pipe}};
+    const Input inputs[] = {{"random", &random},
+                            {"sorted", &sorted},
+                            {"reverse", &reverse},
+                            {"all-equal", &all_equal},
+                            {"organ-pipe", &organ_pipe}};
     const Routine routines[] = {{"quicksort", quicksort}, {"insertion", insertion}, {"std::sort", std_sort}};
     for (const Input& input : inputs) {
         for (const Routine& routine : routines) {
-            auto* b = benchmark::RegisterBenchmark((std::string(input.name) + "/" + routine.name).c_str(),
-                                                   sort_list, routine.sort, input.numbers);
+            auto* b = benchmark::RegisterBenchmark((std::string(input.name) + "/" + routine.name).c_str(), sort_list,
+                                                   routine.sort, input.numbers);
             b->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
             const bool quadratic = routine.sort == insertion && input.numbers != &sorted && input.numbers != &all_equal;
             if (quadratic) {
@@ -136,8 +128,7 @@ int main(int argc, char** argv)
         for (const char* name : {"quicksort", "insertion"}) {
             const std::string key = std::string(input.name) + "/" + name;
             if (reporter.seconds.count(key)) {
-                std::printf("  %-10s %-10s %10.2f\n", input.name, name,
-                            reporter.seconds[key] / reporter.seconds[base]);
+                std::printf("  %-10s %-10s %10.2f\n", input.name, name, reporter.seconds[key] / reporter.seconds[base]);
             }
         }
     }

@@ -5,8 +5,7 @@
 #include "setup.h"
 #include "simclock.h"
 
-int main()
-{
+int main() {
     int gdriver;
     int gmode;
     std::int32_t t;

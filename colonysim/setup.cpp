@@ -3,8 +3,7 @@
 #include "console.h"
 #include "graphics.h"
 
-void setup()
-{
+void setup() {
     dos::rectangle(0, 0, 639, 479);
     dos::outtextxy(200, 50, "Simulate X life by VARNOSK");
     dos::outtextxy(150, 80, "First X life span           : 10 cycle");

@@ -8,40 +8,34 @@ namespace {
 constexpr std::int32_t run_seconds = 30;
 
 // rand() % modulus, taken in 16-bit int arithmetic.
-std::int16_t draw(std::int16_t modulus)
-{
+std::int16_t draw(std::int16_t modulus) {
     return static_cast<std::int16_t>(static_cast<std::int16_t>(dos::rand()) % modulus);
 }
 
 }  // namespace
 
-Clock::Clock(std::int16_t Ifood)
-{
+Clock::Clock(std::int16_t Ifood) {
     food = Ifood;
     oldclock = wholesecond();
     object = new (std::nothrow) Object(10, 2, 320, 240, dos::BLUE);
     current = object;
-    if (current != nullptr)
-        current->setnext(current);
+    if (current != nullptr) current->setnext(current);
 }
 
-void Clock::Start()
-{
+void Clock::Start() {
     std::int32_t now = wholesecond();
     dos::rectangle(0, 0, 639, 479);
     dos::outtextxy(10, 10, "Simulate X life by VARNOSK");
     dos::outtextxy(300, 10, "Food : ");
     dos::outtextxy(400, 10, "Time : ");
     dos::outtextxy(500, 10, "X Amount :");
-    while (current != nullptr && now < run_seconds)
-        turn(now);
+    while (current != nullptr && now < run_seconds) turn(now);
     showclock(now);
     dos::outtextxy(200, 460, "End of simulate.   Press any key");
 }
 
 void Clock::addobject(std::int32_t Ilifetime, std::int32_t Iinterval, std::int16_t IposX, std::int16_t IposY,
-                      std::int16_t Icolor)
-{
+                      std::int16_t Icolor) {
     object = new (std::nothrow) Object(Ilifetime, Iinterval, IposX, IposY, Icolor);
     if (object != nullptr) {
         object->setnext(current->getnext());
@@ -49,10 +43,8 @@ void Clock::addobject(std::int32_t Ilifetime, std::int32_t Iinterval, std::int16
     }
 }
 
-void Clock::showclock(std::int32_t now)
-{
-    if (now == oldclock)
-        return;
+void Clock::showclock(std::int32_t now) {
+    if (now == oldclock) return;
     oldclock = now;
     food += 5;
     // Room for any long: a turn never shows more than four digits, but the final
@@ -71,8 +63,7 @@ void Clock::showclock(std::int32_t now)
     dos::outtextxy(580, 10, sout);
 }
 
-void Clock::turn(std::int32_t& now)
-{
+void Clock::turn(std::int32_t& now) {
     now = wholesecond();
     showclock(now);
 
@@ -108,8 +99,7 @@ void Clock::turn(std::int32_t& now)
         if (current == del) {
             current = nullptr;
         } else {
-            while (current->getnext() != del)
-                current = current->getnext();
+            while (current->getnext() != del) current = current->getnext();
             current->setnext(del->getnext());
         }
         delete del;

@@ -103,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             only_where(s, "circle", [&](int x, int y) { return within(x, a - r, a + r) && within(y, b - r, b + r); });
-            for (auto [x, y] : {std::pair{a + r, b}, {a - r, b}, {a, b + r}, {a, b - r}}) painted(s, "circle", x, y, colour);
+            for (auto [x, y] : {std::pair{a + r, b}, {a - r, b}, {a, b + r}, {a, b - r}})
+                painted(s, "circle", x, y, colour);
             if (r > 0 && on_screen(a, b)) FUZZ_CHECK(s.get_pixel(int(a), int(b)) == 0, "circle painted its centre");
             break;
         }

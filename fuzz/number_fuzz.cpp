@@ -12,8 +12,8 @@
 #include "console/number.h"
 #include "fuzz_check.h"
 
-using vgalab::ParsedNumber;
 using vgalab::parse_integer;
+using vgalab::ParsedNumber;
 
 namespace {
 

@@ -22,7 +22,8 @@ void Stack::push(int data) {
 
 int Stack::pop() {
     if (empty()) {
-        dos::cout << "stack is empty" << "\n";
+        dos::cout << "stack is empty"
+                  << "\n";
         return -1;
     }
     return dat[top--];

@@ -35,15 +35,11 @@ bool walk(table& tb) {
         const bool up = j > 0 && canenter(tb, i, j - 1);
         const bool right = i + 1 <= 7 && canenter(tb, i + 1, j);
         int move = -1;  // 0 up, 1 right, -1 back
-        if (ch == 0)
-            move = up ? 0 : right ? 1 : -1;
-        else
-            move = right ? 1 : up ? 0 : -1;
+        if (ch == 0) move = up ? 0 : right ? 1 : -1;
+        else move = right ? 1 : up ? 0 : -1;
         if (move >= 0) {
-            if (move == 0)
-                j = j - 1;
-            else
-                i = i + 1;
+            if (move == 0) j = j - 1;
+            else i = i + 1;
             stx.push(i);
             sty.push(j);
             blockwalk(i, j);

@@ -13,15 +13,15 @@ public:
     int getsizeX() const { return sizeX; }
     int getsizeY() const { return sizeY; }
 
-    void init(int x, int y);      // marks the cell free
+    void init(int x, int y);  // marks the cell free
     void makewall(int x, int y);
     void makepass(int x, int y);  // marks the cell walked
     int iswall(int x, int y) const;
     int ispass(int x, int y) const;
 
-    void show();                  // every cell, the walls and the labels
-    void blockwalk(int x, int y); // the walker's marker
-    void unwalk(int x, int y);    // clears the cell's fill area, marker and wall alike
+    void show();                   // every cell, the walls and the labels
+    void blockwalk(int x, int y);  // the walker's marker
+    void unwalk(int x, int y);     // clears the cell's fill area, marker and wall alike
 
     // The marks in storage order: column by column.
     const char* cells() const { return tbl.get(); }

@@ -82,10 +82,8 @@ bool placewalls(table& tb, int wall, char conf) {
         for (;;) {
             if (!asknumber("\nmake wall to row : ", r)) return false;
             if (!asknumber("             col : ", c)) return false;
-            if (r > row || c > col || r < 1 || c < 1)
-                dos::cout << "\n Invalid row or column";
-            else
-                break;
+            if (r > row || c > col || r < 1 || c < 1) dos::cout << "\n Invalid row or column";
+            else break;
         }
         tb.makewall(c - 1, r - 1);
     }

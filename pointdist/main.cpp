@@ -2,8 +2,7 @@
 #include "console.h"
 #include "point.h"
 
-int main()
-{
+int main() {
     dos::clrscr();
     dos::cout << "\n\n";
 

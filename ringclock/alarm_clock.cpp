@@ -2,29 +2,25 @@
 
 #include "console.h"
 
-Clock::Clock()
-{
+Clock::Clock() {
     object = new Object(10, 2);
     current = object;
     current->setnext(current);
 }
 
-void Clock::addobject(std::int32_t Ilifetime, std::int32_t Iinterval)
-{
+void Clock::addobject(std::int32_t Ilifetime, std::int32_t Iinterval) {
     Object* newOb = new Object(Ilifetime, Iinterval);
     newOb->setnext(current->getnext());
     current->setnext(newOb);
 }
 
-void Clock::Start()
-{
+void Clock::Start() {
     while (current != nullptr) {
         turn();
     }
 }
 
-void Clock::turn()
-{
+void Clock::turn() {
     std::int32_t now = wholesecond();
 
     if ((now - current->getstarttime()) % current->getinterval() == 0 && current->getlastalarm() != now) {

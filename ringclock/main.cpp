@@ -1,6 +1,3 @@
 #include "program.h"
 
-int main()
-{
-    run_program();
-}
+int main() { run_program(); }

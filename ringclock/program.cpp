@@ -3,8 +3,7 @@
 #include "alarm_clock.h"
 #include "console.h"
 
-void run_program()
-{
+void run_program() {
     dos::clrscr();
     dos::cout << "press any key to start\n";
     dos::getch();

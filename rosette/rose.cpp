@@ -17,8 +17,7 @@ void place(int (&x)[points], int (&y)[points], int x_center, int y_center, int r
 
 void join(const int (&x)[points], const int (&y)[points]) {
     for (int i = 0; i < points; i++)
-        for (int j = 0; j < points; j++)
-            dos::line(x[i], y[i], x[j], y[j]);
+        for (int j = 0; j < points; j++) dos::line(x[i], y[i], x[j], y[j]);
 }
 
 }  // namespace rosette

@@ -17,23 +17,20 @@ char any1[8];
 
 namespace {
 
-bool fail(const char* action, const char* name, int error)
-{
+bool fail(const char* action, const char* name, int error) {
     std::fprintf(stderr, "sortbench: cannot %s %s: %s\n", action, name, std::strerror(error));
     return false;
 }
 
 // Closes fp after a failure, keeping the first error as the one reported.
-bool abandon(const char* action, const char* name, int error)
-{
+bool abandon(const char* action, const char* name, int error) {
     std::fclose(fp);
     fp = nullptr;
     return fail(action, name, error);
 }
 
 // Flushes and closes fp; the data only counts as written when both succeed.
-bool finish(const char* action, const char* name)
-{
+bool finish(const char* action, const char* name) {
     if (std::fflush(fp) != 0) {
         return abandon(action, name, errno);
     }
@@ -47,8 +44,7 @@ bool finish(const char* action, const char* name)
 
 }  // namespace
 
-bool writedata(const char* name)
-{
+bool writedata(const char* name) {
     fp = std::fopen(name, "w");
     if (fp == nullptr) {
         return fail("write", name, errno);
@@ -64,8 +60,7 @@ bool writedata(const char* name)
     return finish("write", name);
 }
 
-bool readdata(const char* name)
-{
+bool readdata(const char* name) {
     fp = std::fopen(name, "r");
     if (fp == nullptr) {
         return fail("read", name, errno);
@@ -82,8 +77,7 @@ bool readdata(const char* name)
     return true;
 }
 
-int readlist(std::FILE* in, const char* name)
-{
+int readlist(std::FILE* in, const char* name) {
     static std::set<std::string> warned;  // the files whose range was reported
     int i = 0;
     int line = 1;
@@ -139,8 +133,7 @@ int readlist(std::FILE* in, const char* name)
     return i;
 }
 
-bool writelist(const char* name)
-{
+bool writelist(const char* name) {
     fp = std::fopen(name, "w");
     if (fp == nullptr) {
         return fail("write", name, errno);
@@ -154,15 +147,11 @@ bool writelist(const char* name)
     return finish("write", name);
 }
 
-float timesort(void (*sort)(int, int), int first, int last)
-{
+float timesort(void (*sort)(int, int), int first, int last) {
     start = dos::clock();
     sort(first, last);
     end = dos::clock();
     return static_cast<float>((end - start) / 18.2);
 }
 
-void nofilename()
-{
-    std::fprintf(stderr, "sortbench: no file name given\n");
-}
+void nofilename() { std::fprintf(stderr, "sortbench: no file name given\n"); }

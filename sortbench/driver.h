@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-extern std::FILE* fp;      // the file being written or read; one at a time
+extern std::FILE* fp;       // the file being written or read; one at a time
 extern std::int32_t start;  // clock reading just before a timed sort
 extern std::int32_t end;    // clock reading just after it
 extern char any1[8];        // data file name as typed, at most 7 characters

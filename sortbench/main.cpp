@@ -4,8 +4,7 @@
 #include "driver.h"
 #include "sort.h"
 
-int main()
-{
+int main() {
     float result;
     char any2[8] = {};
     int min;
@@ -26,8 +25,8 @@ int main()
     max1 = max - 1;
     dos::cout << "Sorting with Quicksort... waits" << '\n';
     result = timesort(quicksort, min, max1);
-    dos::cout << "The time needs to sort " << max << " numbers in Quciksort is : " << result
-              << " second(s)" << "\n\n";
+    dos::cout << "The time needs to sort " << max << " numbers in Quciksort is : " << result << " second(s)"
+              << "\n\n";
 
     dos::cout << "Enter an output file for Quicksort : ";
     if (!(dos::cin >> any2)) {
@@ -40,19 +39,19 @@ int main()
 
     dos::cout << "\nSorting with Insertion Sort... waits" << '\n';
     result = timesort(insertion, 0, max - 1);
-    dos::cout << "The time needs to sort " << max << " numbers in Insertion is : " << result
-              << " second(s)" << "\n\n";
+    dos::cout << "The time needs to sort " << max << " numbers in Insertion is : " << result << " second(s)"
+              << "\n\n";
 
     dos::cout << "Sort an already sorted array again with Quicksort..." << '\n';
     min = 0;
     max1 = max - 1;
     result = timesort(quicksort, min, max1);
-    dos::cout << "The time needs to sort " << max << " numbers in Quicksort is : " << result
-              << " second(s)" << "\n";
+    dos::cout << "The time needs to sort " << max << " numbers in Quicksort is : " << result << " second(s)"
+              << "\n";
 
     dos::cout << "Sort an already sorted array again with Insertion sort..." << '\n';
     result = timesort(insertion, 0, max - 1);
-    dos::cout << "The time needs to sort " << max << " numbers in Insertion sort is : " << result
-              << " second(s)" << '\n';
+    dos::cout << "The time needs to sort " << max << " numbers in Insertion sort is : " << result << " second(s)"
+              << '\n';
     return 0;
 }

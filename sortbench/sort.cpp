@@ -6,8 +6,7 @@ std::int16_t list[max];
 // compiler keeps both forms alive in the scans, which costs about a tenth of
 // the quicksort's time.
 
-void insertion(int min1, int max1)
-{
+void insertion(int min1, int max1) {
     if (max1 <= min1) {
         return;
     }
@@ -26,24 +25,30 @@ void insertion(int min1, int max1)
     }
 }
 
-void sorthree(int x, int y, int z)
-{
+void sorthree(int x, int y, int z) {
     std::int16_t temp;
     if (list[x] > list[y]) {
-        temp = list[x]; list[x] = list[y]; list[y] = temp;
+        temp = list[x];
+        list[x] = list[y];
+        list[y] = temp;
     }
     if (list[z] < list[x]) {
         // z holds the smallest: it goes first and the other two follow in order.
-        temp = list[x]; list[x] = list[z]; list[z] = temp;
-        temp = list[y]; list[y] = list[z]; list[z] = temp;
+        temp = list[x];
+        list[x] = list[z];
+        list[z] = temp;
+        temp = list[y];
+        list[y] = list[z];
+        list[z] = temp;
     }
     if (list[z] < list[y]) {
-        temp = list[y]; list[y] = list[z]; list[z] = temp;
+        temp = list[y];
+        list[y] = list[z];
+        list[z] = temp;
     }
 }
 
-void quicksort(int min2, int max2)
-{
+void quicksort(int min2, int max2) {
     if (max2 - min2 > 9) {
         int m = min2 + (max2 - min2 + 1) / 2;
         sorthree(min2, m, max2);
@@ -60,10 +65,8 @@ void quicksort(int min2, int max2)
         std::int16_t* j = slot;
         std::int16_t t;
         for (;;) {
-            while (*++i < v) {
-            }
-            while (*--j > v) {
-            }
+            while (*++i < v) {}
+            while (*--j > v) {}
             t = *i;
             *i = *j;
             *j = t;

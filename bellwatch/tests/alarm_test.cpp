@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "console.h"
@@ -16,8 +16,7 @@ namespace {
 constexpr std::int64_t second_ns = 1'000'000'000;
 
 // The serial number shown in the first alarm line of `text`.
-int first_number(const std::string& text)
-{
+int first_number(const std::string& text) {
     int number = -1;
     std::sscanf(text.c_str(), "\anumber: %d ", &number);
     return number;
@@ -27,8 +26,7 @@ int first_number(const std::string& text)
 
 // The program's steps, started 2.5 s into the run: the start time is the epoch
 // plus the whole seconds before the first timer was made.
-TEST(Alarm, TwoTimersThenTheStartTime)
-{
+TEST(Alarm, TwoTimersThenTheStartTime) {
     testing_ns::reset({.epoch = 5000, .input = "k"});
     testing_ns::advance_ns(2 * second_ns + second_ns / 2);
 
@@ -46,23 +44,34 @@ TEST(Alarm, TwoTimersThenTheStartTime)
     EXPECT_GE(testing_ns::now_ns(), 64 * second_ns);
     EXPECT_LT(testing_ns::now_ns(), 64 * second_ns + second_ns / 100);
     const std::string first = std::to_string(n), second = std::to_string(n + 1);
-    EXPECT_EQ(testing_ns::output(),
-              "\anumber: " + first + " lifetime 10\n"
-              "\anumber: " + first + " lifetime 20\n"
-              "\anumber: " + first + " lifetime 30\n"
-              "\anumber: " + second + " lifetime 0\n"
-              "\anumber: " + second + " lifetime 10\n"
-              "\anumber: " + second + " lifetime 20\n"
-              "\anumber: " + second + " lifetime 30\n"
-              "5002press any key\n");
+    EXPECT_EQ(testing_ns::output(), "\anumber: " + first +
+                                        " lifetime 10\n"
+                                        "\anumber: " +
+                                        first +
+                                        " lifetime 20\n"
+                                        "\anumber: " +
+                                        first +
+                                        " lifetime 30\n"
+                                        "\anumber: " +
+                                        second +
+                                        " lifetime 0\n"
+                                        "\anumber: " +
+                                        second +
+                                        " lifetime 10\n"
+                                        "\anumber: " +
+                                        second +
+                                        " lifetime 20\n"
+                                        "\anumber: " +
+                                        second +
+                                        " lifetime 30\n"
+                                        "5002press any key\n");
     const std::vector<std::string> expected_trace = {"sleep 1", "getch 107"};
     EXPECT_EQ(testing_ns::trace(), expected_trace);
 }
 
 // A timer that first sees count 0 rings for 0 at the next second boundary and
 // ends 30 seconds after it, whatever the fraction of the second it was made in.
-TEST(Alarm, NumberCountsConstructionsAndAFreshTimerStartsAtZero)
-{
+TEST(Alarm, NumberCountsConstructionsAndAFreshTimerStartsAtZero) {
     testing_ns::reset({});
     testing_ns::advance_ns(second_ns * 7 / 10);
     Alarm x;
@@ -72,10 +81,16 @@ TEST(Alarm, NumberCountsConstructionsAndAFreshTimerStartsAtZero)
     EXPECT_LT(testing_ns::now_ns(), 31 * second_ns + second_ns / 100);
     const int nx = first_number(testing_ns::output());
     const std::string number = std::to_string(nx);
-    EXPECT_EQ(testing_ns::output(), "\anumber: " + number + " lifetime 0\n"
-                                    "\anumber: " + number + " lifetime 10\n"
-                                    "\anumber: " + number + " lifetime 20\n"
-                                    "\anumber: " + number + " lifetime 30\n");
+    EXPECT_EQ(testing_ns::output(), "\anumber: " + number +
+                                        " lifetime 0\n"
+                                        "\anumber: " +
+                                        number +
+                                        " lifetime 10\n"
+                                        "\anumber: " +
+                                        number +
+                                        " lifetime 20\n"
+                                        "\anumber: " +
+                                        number + " lifetime 30\n");
 
     testing_ns::clear_output();
     Alarm y;

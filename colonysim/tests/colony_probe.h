@@ -19,30 +19,24 @@ struct ColonyProbe {
 
     // The ring from the cursor on, the cursor first; empty when the ring is.
     // Stops after `limit` creatures so a broken ring cannot hang a test.
-    static std::vector<Object*> ring(const Clock& c, std::size_t limit = 100000)
-    {
+    static std::vector<Object*> ring(const Clock& c, std::size_t limit = 100000) {
         std::vector<Object*> out;
         for (Object* o = c.current; o != nullptr && out.size() < limit; o = o->getnext()) {
             out.push_back(o);
-            if (o->getnext() == c.current)
-                break;
+            if (o->getnext() == c.current) break;
         }
         return out;
     }
 
     // Makes the ring exactly `creatures`, in this order, the cursor on the first.
-    static void setring(Clock& c, const std::vector<Object*>& creatures)
-    {
-        for (std::size_t i = 0; i < creatures.size(); ++i)
-            creatures[i]->setnext(creatures[(i + 1) % creatures.size()]);
+    static void setring(Clock& c, const std::vector<Object*>& creatures) {
+        for (std::size_t i = 0; i < creatures.size(); ++i) creatures[i]->setnext(creatures[(i + 1) % creatures.size()]);
         c.current = creatures.empty() ? nullptr : creatures.front();
     }
 
     // Deletes every creature of the ring (erasing their dots) and empties it.
-    static void destroy(Clock& c)
-    {
-        for (Object* o : ring(c))
-            delete o;
+    static void destroy(Clock& c) {
+        for (Object* o : ring(c)) delete o;
         c.current = nullptr;
         c.object = nullptr;
     }

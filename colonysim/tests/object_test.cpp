@@ -17,8 +17,7 @@ using Lines = std::vector<std::string>;
 
 class ColonyObjectTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(vt::open_graphics());
         ASSERT_EQ(ColonyProbe::count(), 0) << "creatures left over from an earlier test";
     }
@@ -27,8 +26,7 @@ protected:
     static int pixel(int x, int y) { return vt::surface().get_pixel(x, y); }
 };
 
-TEST_F(ColonyObjectTest, BirthStampsTheWholeSecondAndDrawsTheDot)
-{
+TEST_F(ColonyObjectTest, BirthStampsTheWholeSecondAndDrawsTheDot) {
     vt::advance_ns(12'900'000'000);  // 12.9 s on the clock: whole second 12
     Object* o = new (std::nothrow) Object(3, 2, 100, 50, dos::RED);
     ASSERT_NE(o, nullptr);
@@ -52,12 +50,10 @@ TEST_F(ColonyObjectTest, BirthStampsTheWholeSecondAndDrawsTheDot)
     EXPECT_EQ(ColonyProbe::count(), 0);
     EXPECT_EQ(vt::trace(), (Lines{"setfillstyle 1 0", "bar 100 50 101 51"}));
     for (int y = 50; y <= 51; ++y)
-        for (int x = 100; x <= 101; ++x)
-            EXPECT_EQ(pixel(x, y), dos::BLACK);
+        for (int x = 100; x <= 101; ++x) EXPECT_EQ(pixel(x, y), dos::BLACK);
 }
 
-TEST_F(ColonyObjectTest, ErasingBlackensTheOverlapOfANeighbour)
-{
+TEST_F(ColonyObjectTest, ErasingBlackensTheOverlapOfANeighbour) {
     Object* a = new (std::nothrow) Object(5, 1, 100, 100, dos::GREEN);
     Object* b = new (std::nothrow) Object(5, 1, 101, 101, dos::CYAN);
     EXPECT_EQ(b->getcount(), 2);
@@ -72,9 +68,10 @@ TEST_F(ColonyObjectTest, ErasingBlackensTheOverlapOfANeighbour)
     delete b;
 }
 
-TEST_F(ColonyObjectTest, SquaresOffTheScreenAreClippedButCounted)
-{
-    struct Place { std::int16_t x, y; };
+TEST_F(ColonyObjectTest, SquaresOffTheScreenAreClippedButCounted) {
+    struct Place {
+        std::int16_t x, y;
+    };
     const Place places[] = {{639, 479}, {638, 478}, {-1, -1}, {-2, 300}, {700, 10}, {300, 480}};
     std::vector<Object*> made;
     for (const Place& p : places) {
@@ -86,14 +83,12 @@ TEST_F(ColonyObjectTest, SquaresOffTheScreenAreClippedButCounted)
                     EXPECT_EQ(pixel(x, y), dos::MAGENTA) << x << "," << y;
                 }
     }
-    for (Object* o : made)
-        delete o;
+    for (Object* o : made) delete o;
     EXPECT_EQ(ColonyProbe::count(), 0);
     EXPECT_EQ(pixel(639, 479), dos::BLACK);
 }
 
-TEST_F(ColonyObjectTest, RefusedStorageMakesNoCreature)
-{
+TEST_F(ColonyObjectTest, RefusedStorageMakesNoCreature) {
     Object::storagegate = [] { return false; };
     EXPECT_EQ(new (std::nothrow) Object(5, 1, 10, 10, dos::BLUE), nullptr);
     EXPECT_EQ(ColonyProbe::count(), 0);

@@ -15,8 +15,7 @@ namespace vt = vgalab::testing;
 
 namespace {
 
-TEST(ColonySetupTest, TitleScreenShowsTheRulesUntilAKeyThenClears)
-{
+TEST(ColonySetupTest, TitleScreenShowsTheRulesUntilAKeyThenClears) {
     ASSERT_TRUE(vt::open_graphics({.input = "xy"}));
 
     setup();

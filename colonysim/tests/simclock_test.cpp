@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "time/clock.h"
 #include "colony_probe.h"
 #include "console.h"
-#include "graphics.h"
 #include "console/generator.h"
+#include "graphics.h"
 #include "testing.h"
+#include "time/clock.h"
 
 namespace vt = vgalab::testing;
 
@@ -24,55 +24,46 @@ using Lines = std::vector<std::string>;
 using Probe = ColonyProbe;
 
 // The whole second the colony sees at `ns` of program time.
-std::int32_t second_of(std::int64_t ns)
-{
-    return static_cast<std::int32_t>(vgalab::ticks_for_ns(ns) / 18.2);
-}
+std::int32_t second_of(std::int64_t ns) { return static_cast<std::int32_t>(vgalab::ticks_for_ns(ns) / 18.2); }
 
 // The first nanosecond of whole second `s` (seconds are ticks / 18.2, not wall seconds).
-std::int64_t start_of_second(std::int32_t s)
-{
+std::int64_t start_of_second(std::int32_t s) {
     std::int64_t lo = 0;
     std::int64_t hi = (static_cast<std::int64_t>(s) + 2) * 1'000'000'000;
     while (lo < hi) {
         const std::int64_t mid = lo + (hi - lo) / 2;
-        if (second_of(mid) >= s)
-            hi = mid;
-        else
-            lo = mid + 1;
+        if (second_of(mid) >= s) hi = mid;
+        else lo = mid + 1;
     }
     return lo;
 }
 
 // Moves the virtual clock on to `ns`, unless readings have already passed it.
-void advance_to(std::int64_t ns)
-{
-    if (ns > vt::now_ns())
-        vt::advance_ns(ns - vt::now_ns());
+void advance_to(std::int64_t ns) {
+    if (ns > vt::now_ns()) vt::advance_ns(ns - vt::now_ns());
 }
 
 bool starts_with(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
 // The quoted text of an outtextxy trace line.
-std::string text_of(const std::string& line)
-{
+std::string text_of(const std::string& line) {
     const auto open = line.find('"');
     return line.substr(open + 1, line.size() - open - 2);
 }
 
-Lines status_lines(const std::string& food, const std::string& time, const std::string& count)
-{
+Lines status_lines(const std::string& food, const std::string& time, const std::string& count) {
     return {"setfillstyle 1 0",
-            "bar 350 10 399 19", "outtextxy 350 10 \"" + food + "\"",
-            "bar 450 10 499 19", "outtextxy 450 10 \"" + time + "\"",
-            "bar 580 10 630 19", "outtextxy 580 10 \"" + count + "\""};
+            "bar 350 10 399 19",
+            "outtextxy 350 10 \"" + food + "\"",
+            "bar 450 10 499 19",
+            "outtextxy 450 10 \"" + time + "\"",
+            "bar 580 10 630 19",
+            "outtextxy 580 10 \"" + count + "\""};
 }
 
 const Lines frame_and_labels = {
-    "rectangle 0 0 639 479",
-    "outtextxy 10 10 \"Simulate X life by VARNOSK\"",
-    "outtextxy 300 10 \"Food : \"",
-    "outtextxy 400 10 \"Time : \"",
+    "rectangle 0 0 639 479",           "outtextxy 10 10 \"Simulate X life by VARNOSK\"",
+    "outtextxy 300 10 \"Food : \"",    "outtextxy 400 10 \"Time : \"",
     "outtextxy 500 10 \"X Amount :\"",
 };
 const std::string end_message = "outtextxy 200 460 \"End of simulate.   Press any key\"";
@@ -80,28 +71,24 @@ const std::string end_message = "outtextxy 200 460 \"End of simulate.   Press an
 class ColonyClockTest : public ::testing::Test {
 protected:
     void SetUp() override { fresh_platform(); }
-    void TearDown() override
-    {
+    void TearDown() override {
         Object::storagegate = nullptr;
         release();
         EXPECT_EQ(Probe::count(), 0) << "a creature was made or destroyed outside the ring";
     }
 
-    void fresh_platform()
-    {
+    void fresh_platform() {
         release();
         ASSERT_TRUE(vt::open_graphics());
     }
-    void release()
-    {
+    void release() {
         if (a) {
             Probe::destroy(*a);
             a.reset();
         }
     }
 
-    Clock& make(std::int16_t food)
-    {
+    Clock& make(std::int16_t food) {
         a = std::make_unique<Clock>(food);
         return *a;
     }
@@ -111,8 +98,7 @@ protected:
     std::unique_ptr<Clock> a;
 };
 
-TEST_F(ColonyClockTest, ConstructorMakesTheFirstCreatureAloneInItsRing)
-{
+TEST_F(ColonyClockTest, ConstructorMakesTheFirstCreatureAloneInItsRing) {
     advance_to(start_of_second(2) + 300'000'000);
     Clock& c = make(1000);
 
@@ -131,8 +117,7 @@ TEST_F(ColonyClockTest, ConstructorMakesTheFirstCreatureAloneInItsRing)
     EXPECT_EQ(vt::trace(), (Lines{"setfillstyle 1 1", "bar 320 240 321 241"})) << "no frame, labels or numbers yet";
 }
 
-TEST_F(ColonyClockTest, AddobjectPutsTheNewcomerDirectlyBehindTheCursor)
-{
+TEST_F(ColonyClockTest, AddobjectPutsTheNewcomerDirectlyBehindTheCursor) {
     Clock& c = make(1000);
     Object* parent = cursor();
     c.addobject(5, 1, 10, 10, dos::GREEN);
@@ -144,15 +129,15 @@ TEST_F(ColonyClockTest, AddobjectPutsTheNewcomerDirectlyBehindTheCursor)
     Object::storagegate = [] { return false; };
     c.addobject(5, 1, 30, 30, dos::CYAN);
     EXPECT_EQ(Probe::object(c), nullptr);
-    EXPECT_EQ(ring(), (std::vector<Object*>{parent, newer, older})) << "a creature that was not made leaves the ring alone";
+    EXPECT_EQ(ring(), (std::vector<Object*>{parent, newer, older}))
+        << "a creature that was not made leaves the ring alone";
     EXPECT_EQ(Probe::count(), 3);
 }
 
 // The first alarm of the first creature, at second 2, for many seeds: the ring
 // reads parent, scattered child, neighbour child, former successor; each
 // child's five draws come in the order colour, y, x, interval, lifetime.
-TEST_F(ColonyClockTest, AlarmMakesBothChildrenFromTenDrawsInOrder)
-{
+TEST_F(ColonyClockTest, AlarmMakesBothChildrenFromTenDrawsInOrder) {
     for (unsigned seed = 0; seed < 300; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         fresh_platform();
@@ -179,7 +164,9 @@ TEST_F(ColonyClockTest, AlarmMakesBothChildrenFromTenDrawsInOrder)
         EXPECT_EQ(r[2], successor);
         EXPECT_EQ(r[3], parent);
 
-        struct Expected { int color, y, x, interval, lifetime; };
+        struct Expected {
+            int color, y, x, interval, lifetime;
+        };
         Expected n;
         n.color = model.next() % 7 + 1;
         n.y = 240 + model.next() % 4;
@@ -193,7 +180,11 @@ TEST_F(ColonyClockTest, AlarmMakesBothChildrenFromTenDrawsInOrder)
         s.interval = model.next() % 5 + 1;
         s.lifetime = model.next() % 5 + 1;
 
-        const struct { Object* o; Expected e; int xlo, xhi, ylo, yhi, ihi, lhi; } children[] = {
+        const struct {
+            Object* o;
+            Expected e;
+            int xlo, xhi, ylo, yhi, ihi, lhi;
+        } children[] = {
             {neighbour, n, 320, 323, 240, 243, 2, 10},
             {scattered, s, 20, 619, 30, 449, 5, 5},
         };
@@ -222,9 +213,12 @@ TEST_F(ColonyClockTest, AlarmMakesBothChildrenFromTenDrawsInOrder)
 
 // Food at the alarm decides how many children come; the alarm second is used
 // up either way.
-TEST_F(ColonyClockTest, AlarmMakesChildrenOnlyWhileFoodLasts)
-{
-    struct Case { std::int16_t food; std::size_t creatures_after; std::int16_t food_after; };
+TEST_F(ColonyClockTest, AlarmMakesChildrenOnlyWhileFoodLasts) {
+    struct Case {
+        std::int16_t food;
+        std::size_t creatures_after;
+        std::int16_t food_after;
+    };
     for (const Case& k : {Case{2, 3, 0}, Case{1, 2, 0}, Case{0, 1, 0}}) {
         SCOPED_TRACE("food " + std::to_string(k.food));
         fresh_platform();
@@ -254,8 +248,7 @@ TEST_F(ColonyClockTest, AlarmMakesChildrenOnlyWhileFoodLasts)
 
         // Food arriving later in the same second does not bring the alarm back.
         Probe::food(c) = 10;
-        while (cursor() != parent)
-            Probe::turn(c, now);
+        while (cursor() != parent) Probe::turn(c, now);
         Probe::turn(c, now);
         ASSERT_EQ(now, 2);
         EXPECT_EQ(ring().size(), k.creatures_after);
@@ -263,8 +256,7 @@ TEST_F(ColonyClockTest, AlarmMakesChildrenOnlyWhileFoodLasts)
     }
 }
 
-TEST_F(ColonyClockTest, NoAlarmInTheBirthSecond)
-{
+TEST_F(ColonyClockTest, NoAlarmInTheBirthSecond) {
     Clock& c = make(1000);
     std::int32_t now = 0;
     while (now < 2) {
@@ -284,8 +276,7 @@ TEST_F(ColonyClockTest, NoAlarmInTheBirthSecond)
 }
 
 // Alarm seconds are counted from the birth second, not from second 0.
-TEST_F(ColonyClockTest, AlarmSecondsCountFromTheBirthSecond)
-{
+TEST_F(ColonyClockTest, AlarmSecondsCountFromTheBirthSecond) {
     advance_to(start_of_second(3));
     Clock& c = make(1000);  // born in second 3, an alarm every 2 s
     std::int32_t now = 0;
@@ -298,8 +289,7 @@ TEST_F(ColonyClockTest, AlarmSecondsCountFromTheBirthSecond)
     EXPECT_EQ(ring().size(), 3u) << "no alarm at 5, two seconds after its birth";
 }
 
-TEST_F(ColonyClockTest, DeathComparesTheUnroundedSeconds)
-{
+TEST_F(ColonyClockTest, DeathComparesTheUnroundedSeconds) {
     advance_to(12'900'000'000);
     Clock& c = make(1000);
     c.addobject(3, 100, 50, 50, dos::RED);
@@ -319,8 +309,7 @@ TEST_F(ColonyClockTest, DeathComparesTheUnroundedSeconds)
             break;
         }
         ASSERT_LT(ticks, tick_of_15_seconds + 1) << "still alive after 15.0 s";
-        if (ticks == tick_of_15_seconds - 1)
-            seen_alive_just_before = true;
+        if (ticks == tick_of_15_seconds - 1) seen_alive_just_before = true;
     }
     EXPECT_TRUE(seen_alive_just_before) << "removed before 15.0 s";
 }
@@ -328,8 +317,7 @@ TEST_F(ColonyClockTest, DeathComparesTheUnroundedSeconds)
 // The death test takes a clock reading of its own after the turn's whole
 // second: a turn that began in the last moment of second 14 still removes a
 // creature whose lifetime ends at 15.0.
-TEST_F(ColonyClockTest, DeathTestReadsTheClockAfresh)
-{
+TEST_F(ColonyClockTest, DeathTestReadsTheClockAfresh) {
     advance_to(12'900'000'000);
     Clock& c = make(1000);
     c.addobject(3, 100, 50, 50, dos::RED);
@@ -348,8 +336,7 @@ TEST_F(ColonyClockTest, DeathTestReadsTheClockAfresh)
 }
 
 // The creature the cursor moves onto dies; the cursor then rests on its predecessor.
-TEST_F(ColonyClockTest, RemovalLeavesTheCursorOnThePredecessor)
-{
+TEST_F(ColonyClockTest, RemovalLeavesTheCursorOnThePredecessor) {
     for (std::size_t size : {2u, 3u, 5u}) {
         SCOPED_TRACE("ring of " + std::to_string(size));
         fresh_platform();
@@ -358,7 +345,8 @@ TEST_F(ColonyClockTest, RemovalLeavesTheCursorOnThePredecessor)
         Object* doomed = new (std::nothrow) Object(1, 100, 40, 40, dos::RED);
         creatures.push_back(doomed);
         for (std::size_t i = 2; i < size; ++i)
-            creatures.push_back(new (std::nothrow) Object(100, 100, static_cast<std::int16_t>(60 + 10 * i), 60, dos::GREEN));
+            creatures.push_back(new (std::nothrow)
+                                    Object(100, 100, static_cast<std::int16_t>(60 + 10 * i), 60, dos::GREEN));
         Probe::setring(c, creatures);
         advance_to(start_of_second(1) + 100'000'000);
         vt::clear_trace();
@@ -377,21 +365,19 @@ TEST_F(ColonyClockTest, RemovalLeavesTheCursorOnThePredecessor)
     }
 }
 
-TEST_F(ColonyClockTest, StatusLineMovesOnOncePerNewSecond)
-{
+TEST_F(ColonyClockTest, StatusLineMovesOnOncePerNewSecond) {
     Clock& c = make(1000);
     vt::clear_trace();
     std::int32_t now = 0;
-    while (now == 0)
-        Probe::turn(c, now);
+    while (now == 0) Probe::turn(c, now);
     ASSERT_EQ(now, 1);
     EXPECT_EQ(vt::trace(), status_lines("1005", "1", "1")) << "blank through second 0, one redraw at second 1";
 
-    while (now == 1)
-        Probe::turn(c, now);
+    while (now == 1) Probe::turn(c, now);
     const Lines t = vt::trace();
     EXPECT_EQ(std::count(t.begin(), t.end(), "outtextxy 450 10 \"2\""), 1);
-    EXPECT_EQ(std::count_if(t.begin(), t.end(), [](const std::string& l) { return starts_with(l, "outtextxy 450 10 "); }), 2);
+    EXPECT_EQ(
+        std::count_if(t.begin(), t.end(), [](const std::string& l) { return starts_with(l, "outtextxy 450 10 "); }), 2);
     // The turn of second 2 shows its status before the first creature's alarm
     // spends food on the two children it then draws.
     ASSERT_EQ(t.size(), 7u + 7u + 4u);
@@ -409,28 +395,27 @@ TEST_F(ColonyClockTest, StatusLineMovesOnOncePerNewSecond)
 }
 
 // What a run's trace says about the creatures: draws and erasures of 2x2 squares.
-struct Square { int left, top, color; std::size_t line; };
-std::vector<Square> squares(const Lines& t)
-{
+struct Square {
+    int left, top, color;
+    std::size_t line;
+};
+std::vector<Square> squares(const Lines& t) {
     std::vector<Square> out;
     int fill = -1;
     for (std::size_t i = 0; i < t.size(); ++i) {
         int a = 0, b = 0, r = 0, d = 0;
-        if (std::sscanf(t[i].c_str(), "setfillstyle 1 %d", &a) == 1)
-            fill = a;
+        if (std::sscanf(t[i].c_str(), "setfillstyle 1 %d", &a) == 1) fill = a;
         else if (std::sscanf(t[i].c_str(), "bar %d %d %d %d", &a, &b, &r, &d) == 4 && r == a + 1 && d == b + 1)
             out.push_back({a, b, fill, i});
     }
     return out;
 }
 
-TEST_F(ColonyClockTest, WholeRunEndsAtSecondThirtyWithTheBooksBalanced)
-{
+TEST_F(ColonyClockTest, WholeRunEndsAtSecondThirtyWithTheBooksBalanced) {
     for (int seed : {-1, 4660}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         fresh_platform();
-        if (seed >= 0)
-            dos::srand(static_cast<unsigned>(seed));
+        if (seed >= 0) dos::srand(static_cast<unsigned>(seed));
         vt::clear_trace();
         Clock& c = make(1000);
         c.Start();
@@ -451,16 +436,14 @@ TEST_F(ColonyClockTest, WholeRunEndsAtSecondThirtyWithTheBooksBalanced)
                 last_status = i;
             }
         std::vector<std::string> every_second;
-        for (int s = 1; s <= 30; ++s)
-            every_second.push_back(std::to_string(s));
+        for (int s = 1; s <= 30; ++s) every_second.push_back(std::to_string(s));
         EXPECT_EQ(times, every_second);
 
         const std::vector<Square> sq = squares(t);
         int made_before = 0, died_before = 0, made = 0, died = 0;
         for (const Square& s : sq) {
             (s.color == 0 ? died : made)++;
-            if (s.line < last_status)
-                (s.color == 0 ? died_before : made_before)++;
+            if (s.line < last_status) (s.color == 0 ? died_before : made_before)++;
         }
         const int children_before = made_before - 1;
         const int shown_food = std::stoi(text_of(t[last_status - 2]));
@@ -482,8 +465,7 @@ TEST_F(ColonyClockTest, WholeRunEndsAtSecondThirtyWithTheBooksBalanced)
                 return overlaps && !(s.left == x && s.top == y && s.color == color);
             });
             const bool under_text = y + 1 >= 460 && y <= 467;
-            if (touched_by_another || under_text || x < 1 || y < 1 || x > 637 || y > 477)
-                continue;
+            if (touched_by_another || under_text || x < 1 || y < 1 || x > 637 || y > 477) continue;
             ++checked;
             for (int py = y; py <= y + 1; ++py)
                 for (int px = x; px <= x + 1; ++px)
@@ -494,8 +476,7 @@ TEST_F(ColonyClockTest, WholeRunEndsAtSecondThirtyWithTheBooksBalanced)
     }
 }
 
-TEST_F(ColonyClockTest, RunEndsWhenTheOnlyCreatureDies)
-{
+TEST_F(ColonyClockTest, RunEndsWhenTheOnlyCreatureDies) {
     Clock& c = make(1000);
     // No child can be made: each alarm still spends its two units of food.
     Object::storagegate = [] { return false; };
@@ -508,7 +489,8 @@ TEST_F(ColonyClockTest, RunEndsWhenTheOnlyCreatureDies)
     // The death test reads the clock after the turn's whole second, so the last
     // second shown is 9 or 10; with 10, the alarm of second 10 came after it.
     const Lines t = vt::trace();
-    auto last_time = std::find_if(t.rbegin(), t.rend(), [](const std::string& l) { return starts_with(l, "outtextxy 450 10 "); });
+    auto last_time =
+        std::find_if(t.rbegin(), t.rend(), [](const std::string& l) { return starts_with(l, "outtextxy 450 10 "); });
     ASSERT_NE(last_time, t.rend());
     const int shown = std::stoi(text_of(*last_time));
     ASSERT_TRUE(shown == 9 || shown == 10) << shown;
@@ -523,9 +505,11 @@ TEST_F(ColonyClockTest, RunEndsWhenTheOnlyCreatureDies)
 }
 
 // The title screen was up so long that the run is over before it starts.
-TEST_F(ColonyClockTest, NoTurnWhenSecondThirtyHasAlreadyCome)
-{
-    struct Case { std::int64_t title_ns, gap_ns; bool status; };
+TEST_F(ColonyClockTest, NoTurnWhenSecondThirtyHasAlreadyCome) {
+    struct Case {
+        std::int64_t title_ns, gap_ns;
+        bool status;
+    };
     for (const Case& k : {Case{31'500'000'000, 0, false}, Case{31'500'000'000, 1'000'000'000, true},
                           Case{10'000'500'000'000, 1'000'000'000, true}}) {
         SCOPED_TRACE("title screen " + std::to_string(k.title_ns) + " ns, then " + std::to_string(k.gap_ns));
@@ -549,8 +533,7 @@ TEST_F(ColonyClockTest, NoTurnWhenSecondThirtyHasAlreadyCome)
     }
 }
 
-TEST_F(ColonyClockTest, FirstCreatureRefusedLeavesAnEmptyColony)
-{
+TEST_F(ColonyClockTest, FirstCreatureRefusedLeavesAnEmptyColony) {
     Object::storagegate = [] { return false; };
     Clock& c = make(1000);
     EXPECT_EQ(cursor(), nullptr);

@@ -35,10 +35,8 @@ TEST_P(StackCases, RunsScenario) {
     Stack stack(c.size);
     for (std::size_t n = 0; n < c.steps.size(); ++n) {
         const Step& step = c.steps[n];
-        if (step.kind == Step::push)
-            stack.push(step.value);
-        else
-            EXPECT_EQ(stack.pop(), step.value) << "step " << n;
+        if (step.kind == Step::push) stack.push(step.value);
+        else EXPECT_EQ(stack.pop(), step.value) << "step " << n;
     }
     EXPECT_EQ(vgalab::testing::output(), c.output);
     EXPECT_EQ(stack.empty(), c.empty);
@@ -54,14 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Fresh", 3, {}, "", 1, 0},
         Case{"ReverseOrder", 3, {{U, 3}, {U, 5}, {U, 9}, {O, 9}, {O, 5}, {O, 3}}, "", 1, 0},
         Case{"FillsUp", 3, {{U, 3}, {U, 5}, {U, 9}}, "", 0, 1},
-        Case{"PushOnFullIsDropped", 2, {{U, 1}, {U, 2}, {U, 7}, {O, 2}, {O, 1}},
-             "stack full\n", 1, 0},
+        Case{"PushOnFullIsDropped", 2, {{U, 1}, {U, 2}, {U, 7}, {O, 2}, {O, 1}}, "stack full\n", 1, 0},
         Case{"PopOnEmpty", 2, {{O, -1}}, "stack is empty\n", 1, 0},
         Case{"UsableAfterEmptyPop", 2, {{O, -1}, {U, 4}, {O, 4}}, "stack is empty\n", 1, 0},
-        Case{"SizeZeroIsEmptyAndFull", 0, {{U, 1}, {U, 2}, {O, -1}},
-             "stack full\nstack full\nstack is empty\n", 1, 1},
-        Case{"NegativeSizeHoldsNothing", -4, {{U, 1}, {O, -1}},
-             "stack full\nstack is empty\n", 1, 1},
+        Case{"SizeZeroIsEmptyAndFull", 0, {{U, 1}, {U, 2}, {O, -1}}, "stack full\nstack full\nstack is empty\n", 1, 1},
+        Case{"NegativeSizeHoldsNothing", -4, {{U, 1}, {O, -1}}, "stack full\nstack is empty\n", 1, 1},
         Case{"KeepsNegativeValues", 2, {{U, -1}, {U, -32768}, {O, -32768}, {O, -1}}, "", 1, 0}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

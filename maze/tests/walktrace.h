@@ -44,10 +44,8 @@ inline Walk read(const std::vector<std::string>& trace, int scale, int marker) {
             int left = 0;
             int top = 0;
             in >> left >> top;
-            if (fill == marker)
-                walk.marker = {(left - 2) / scale, (top - 12) / scale};
-            else if (fill == 0)
-                walk.marker = none;
+            if (fill == marker) walk.marker = {(left - 2) / scale, (top - 12) / scale};
+            else if (fill == 0) walk.marker = none;
         } else if (op == "delay") {
             walk.turns.push_back(walk.marker);
             walk.pauses.push_back(line);

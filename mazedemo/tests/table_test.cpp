@@ -30,11 +30,10 @@ TEST_F(DemoGrid, CellGeometry) {
     blockwall(7, 0);
     blockwalk(0, 7);
     unwalk(0, 7);
-    EXPECT_EQ(vgalab::testing::trace(),
-              (Lines{"line 0 360 0 410", "line 0 360 50 360", "line 50 360 50 410", "line 0 410 50 410",
-                     "setfillstyle 1 7", "bar 352 12 398 58",
-                     "setfillstyle 1 12", "bar 2 362 48 408",
-                     "setfillstyle 1 0", "bar 2 362 48 408"}));
+    EXPECT_EQ(
+        vgalab::testing::trace(),
+        (Lines{"line 0 360 0 410", "line 0 360 50 360", "line 50 360 50 410", "line 0 410 50 410", "setfillstyle 1 7",
+               "bar 352 12 398 58", "setfillstyle 1 12", "bar 2 362 48 408", "setfillstyle 1 0", "bar 2 362 48 408"}));
 }
 
 TEST_F(DemoGrid, ShowWithoutWallsDrawsOnlyOutlines) {

@@ -27,8 +27,8 @@ struct Layout {
 
 void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
 
-const walktrace::Walker demo{50, dos::LIGHTRED, 500, {7, 0}, "outtextxy 410 20 \"Finish\"",
-                             "outtextxy 410 100 \"Can't walk to finish\""};
+const walktrace::Walker demo{
+    50, dos::LIGHTRED, 500, {7, 0}, "outtextxy 410 20 \"Finish\"", "outtextxy 410 100 \"Can't walk to finish\""};
 
 class DemoWalks : public testing::TestWithParam<Layout> {};
 
@@ -45,16 +45,15 @@ TEST_P(DemoWalks, TurnByTurn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, DemoWalks,
-    testing::Values(
-        Layout{"NoWalls", {}, join({run({0, 6}, {0, 0}), run({1, 0}, {7, 0})}), true},
-        Layout{"StartWalled", {{0, 7}}, join({run({0, 6}, {0, 0}), run({1, 0}, {7, 0})}), true},
-        // A wall above the start: the walker keeps going right, where mazeplan's turns up.
-        Layout{"PartsWays", {{0, 6}}, join({run({1, 7}, {7, 7}), run({7, 6}, {7, 0})}), true},
-        Layout{"DeadEndAbove",
-               {{0, 5}, {1, 5}, {2, 6}},
-               join({{{0, 6}, {1, 6}, {1, 6}, {0, 6}, {0, 7}}, run({1, 7}, {7, 7}), run({7, 6}, {7, 0})}),
-               true},
-        Layout{"BoxedIn", {{0, 6}, {1, 7}}, {{0, 7}}, false}),
+    testing::Values(Layout{"NoWalls", {}, join({run({0, 6}, {0, 0}), run({1, 0}, {7, 0})}), true},
+                    Layout{"StartWalled", {{0, 7}}, join({run({0, 6}, {0, 0}), run({1, 0}, {7, 0})}), true},
+                    // A wall above the start: the walker keeps going right, where mazeplan's turns up.
+                    Layout{"PartsWays", {{0, 6}}, join({run({1, 7}, {7, 7}), run({7, 6}, {7, 0})}), true},
+                    Layout{"DeadEndAbove",
+                           {{0, 5}, {1, 5}, {2, 6}},
+                           join({{{0, 6}, {1, 6}, {1, 6}, {0, 6}, {0, 7}}, run({1, 7}, {7, 7}), run({7, 6}, {7, 0})}),
+                           true},
+                    Layout{"BoxedIn", {{0, 6}, {1, 7}}, {{0, 7}}, false}),
     [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 TEST(DemoWalk, WallOnTheFinishIsNeverReached) {

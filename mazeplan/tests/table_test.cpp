@@ -13,9 +13,7 @@ namespace {
 
 class PlanGrid : public testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(vgalab::testing::open_graphics());
-    }
+    void SetUp() override { ASSERT_TRUE(vgalab::testing::open_graphics()); }
     void TearDown() override { dos::closegraph(); }
 
     static void clearall(table& tb) {
@@ -50,21 +48,18 @@ TEST_P(PlanGridGeometry, ScalesAndLabels) {
     EXPECT_EQ(trace[0], "rectangle 0 10 " + std::to_string(s) + " " + std::to_string(s + 10));
     // The last outline is the bottom-right cell's, so the grid ends at (cols*s, rows*s + 10).
     EXPECT_EQ(trace[cells - 1], "rectangle " + std::to_string((g.cols - 1) * s) + " " +
-                                    std::to_string((g.rows - 1) * s + 10) + " " +
-                                    std::to_string(g.cols * s) + " " +
+                                    std::to_string((g.rows - 1) * s + 10) + " " + std::to_string(g.cols * s) + " " +
                                     std::to_string(g.rows * s + 10));
-    EXPECT_EQ(trace[cells], "outtextxy " + std::to_string(g.finishx) + " " +
-                                std::to_string(g.finishy) + " \"Finish\"");
+    EXPECT_EQ(trace[cells], "outtextxy " + std::to_string(g.finishx) + " " + std::to_string(g.finishy) + " \"Finish\"");
     EXPECT_EQ(trace[cells + 1], "outtextxy 5 " + std::to_string(g.starty) + " \"Start\"");
     EXPECT_EQ(trace[cells + 2], "setfillstyle 1 2");
     EXPECT_EQ(trace[cells + 3], "bar 2 12 " + std::to_string(s - 2) + " " + std::to_string(s + 8));
-    EXPECT_EQ(trace[cells + 4], "circle " + std::to_string(s / 2) + " " +
-                                    std::to_string(10 + s / 2) + " " + std::to_string(s / 4));
+    EXPECT_EQ(trace[cells + 4],
+              "circle " + std::to_string(s / 2) + " " + std::to_string(10 + s / 2) + " " + std::to_string(s / 4));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PlanGridGeometry,
-                         testing::Values(Geometry{10, 10, 44, 450, 22, 467},
-                                         Geometry{30, 20, 20, 610, 10, 415},
+                         testing::Values(Geometry{10, 10, 44, 450, 22, 467}, Geometry{30, 20, 20, 610, 10, 415},
                                          Geometry{5, 5, 89, 455, 44, 494},   // "Start" below the screen
                                          Geometry{12, 8, 51, 622, 25, 438},  // "Finish" past the edge
                                          Geometry{1, 1, 449, 459, 224, 678},

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,7 +44,10 @@ TEST_P(PlanWalks, TurnByTurn) {
     table tb(l.cols, l.rows);
     clearall(tb);
     for (auto [x, y] : l.walls) tb.makewall(x, y);
-    const walktrace::Walker plan{min(619 / l.cols, 449 / l.rows), dos::GREEN, 100, {l.cols - 1, 0},
+    const walktrace::Walker plan{min(619 / l.cols, 449 / l.rows),
+                                 dos::GREEN,
+                                 100,
+                                 {l.cols - 1, 0},
                                  "outtextxy 250 470 \"Successfull\"",
                                  "outtextxy 100 400 \"Can't walk to finish\""};
     walktrace::expect_walk(plan, l.turns, l.finish, [&] { return walk(tb); });
@@ -57,23 +60,24 @@ TEST_P(PlanWalks, TurnByTurn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, PlanWalks,
-    testing::Values(
-        Layout{"NoWalls", 4, 3, {}, join({run({0, 1}, {0, 0}), run({1, 0}, {3, 0})}), true},
-        Layout{"OneByOne", 1, 1, {}, {}, true},
-        Layout{"OneByOneWalled", 1, 1, {{0, 0}}, {}, true},
-        Layout{"OneColumn", 1, 4, {}, run({0, 2}, {0, 0}), true},
-        // 200 cells on the stacks at the end: their capacity is the grid's cell count.
-        Layout{"TallColumn", 1, 200, {}, run({0, 198}, {0, 0}), true},
-        Layout{"FinishWalled", 2, 2, {{1, 0}}, {{0, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 1}}, false},
-        Layout{"StartWalled", 3, 3, {{0, 2}}, join({run({0, 1}, {0, 0}), run({1, 0}, {2, 0})}), true},
-        // A wall above the start: this walker turns up at once, where mazedemo's runs on.
-        Layout{"PartsWays", 8, 8, {{0, 6}}, join({{{1, 7}}, run({1, 6}, {1, 0}), run({2, 0}, {7, 0})}), true},
-        // Blocked high in the first column: back down, then round by the second.
-        // No way through: every cell is tried, and each dead end costs a turn in place.
-        Layout{"StepsBack", 3, 3, {{1, 0}, {2, 1}},
-               {{0, 1}, {0, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 1}, {0, 2}, {1, 2}, {2, 2}, {2, 2},
-                {1, 2}},
-               false}),
+    testing::Values(Layout{"NoWalls", 4, 3, {}, join({run({0, 1}, {0, 0}), run({1, 0}, {3, 0})}), true},
+                    Layout{"OneByOne", 1, 1, {}, {}, true}, Layout{"OneByOneWalled", 1, 1, {{0, 0}}, {}, true},
+                    Layout{"OneColumn", 1, 4, {}, run({0, 2}, {0, 0}), true},
+                    // 200 cells on the stacks at the end: their capacity is the grid's cell count.
+                    Layout{"TallColumn", 1, 200, {}, run({0, 198}, {0, 0}), true},
+                    Layout{"FinishWalled", 2, 2, {{1, 0}}, {{0, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 1}}, false},
+                    Layout{"StartWalled", 3, 3, {{0, 2}}, join({run({0, 1}, {0, 0}), run({1, 0}, {2, 0})}), true},
+                    // A wall above the start: this walker turns up at once, where mazedemo's runs on.
+                    Layout{
+                        "PartsWays", 8, 8, {{0, 6}}, join({{{1, 7}}, run({1, 6}, {1, 0}), run({2, 0}, {7, 0})}), true},
+                    // Blocked high in the first column: back down, then round by the second.
+                    // No way through: every cell is tried, and each dead end costs a turn in place.
+                    Layout{"StepsBack",
+                           3,
+                           3,
+                           {{1, 0}, {2, 1}},
+                           {{0, 1}, {0, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 1}, {0, 2}, {1, 2}, {2, 2}, {2, 2}, {1, 2}},
+                           false}),
     [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 TEST(PlanRandomWalls, FallInsideTheGridOnEveryRow) {
@@ -157,16 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
         Exchange{"NotANumber", "abc\n12\nx8\n8\n", true, 12, 8,
                  C + "abc\n\n Please enter a number" + C + "12\n" + R + "x8\n\n Please enter a number" + R + "8\n"},
         Exchange{"BelowOne", "0\n-3\n2\n0\n1\n", true, 2, 1,
-                 C + "0\n\n Number must be at least 1" + C + "-3\n\n Number must be at least 1" + C + "2\n" +
-                     R + "0\n\n Number must be at least 1" + R + "1\n"},
+                 C + "0\n\n Number must be at least 1" + C + "-3\n\n Number must be at least 1" + C + "2\n" + R +
+                     "0\n\n Number must be at least 1" + R + "1\n"},
         // 182 x 181 is 32942 cells, one grid too many; 181 x 181 is 32761.
         Exchange{"TooManyCells", "200\n200\n182\n181\n181\n181\n", true, 181, 181,
-                 C + "200\n" + R + "200\n\n Grid too large" + C + "182\n" + R + "181\n\n Grid too large" + C +
-                     "181\n" + R + "181\n"},
+                 C + "200\n" + R + "200\n\n Grid too large" + C + "182\n" + R + "181\n\n Grid too large" + C + "181\n" +
+                     R + "181\n"},
         Exchange{"OutOfRange", "40000\n32767\n1\n", true, 32767, 1,
                  C + "40000\n\n Number out of range" + C + "32767\n" + R + "1\n"},
-        Exchange{"EndsAtOnce", "", false, 0, 0, C},
-        Exchange{"EndsAfterColumn", "5\n", false, 0, 0, C + "5\n" + R},
+        Exchange{"EndsAtOnce", "", false, 0, 0, C}, Exchange{"EndsAfterColumn", "5\n", false, 0, 0, C + "5\n" + R},
         Exchange{"EndsAfterJunk", "5\nabc\n", false, 0, 0, C + "5\n" + R + "abc\n\n Please enter a number" + R}),
     [](const testing::TestParamInfo<Exchange>& info) { return std::string(info.param.name); });
 

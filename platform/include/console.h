@@ -41,15 +41,19 @@ void clrscr();
 char* itoa_n(int value, char* buf, std::size_t size, int radix);
 char* ltoa_n(std::int32_t value, char* buf, std::size_t size, int radix);
 template <std::size_t N>
-char* itoa(int value, char (&buf)[N], int radix) { return itoa_n(value, buf, N, radix); }
+char* itoa(int value, char (&buf)[N], int radix) {
+    return itoa_n(value, buf, N, radix);
+}
 template <std::size_t N>
-char* ltoa(std::int32_t value, char (&buf)[N], int radix) { return ltoa_n(value, buf, N, radix); }
+char* ltoa(std::int32_t value, char (&buf)[N], int radix) {
+    return ltoa_n(value, buf, N, radix);
+}
 // Only a real pointer picks these: an array argument always gets the forms above.
 template <typename Pointer>
-    requires std::is_same_v<Pointer, char*>
+requires std::is_same_v<Pointer, char*>
 char* itoa(int value, Pointer buf, int radix) { return itoa_n(value, buf, 34, radix); }
 template <typename Pointer>
-    requires std::is_same_v<Pointer, char*>
+requires std::is_same_v<Pointer, char*>
 char* ltoa(std::int32_t value, Pointer buf, int radix) { return ltoa_n(value, buf, 34, radix); }
 
 // Console output. Every write shows at once: on standard output, and on the
@@ -93,15 +97,17 @@ public:
     // A word (up to the next white space) into a fixed buffer: at most N - 1
     // characters are kept, the rest of the word is dropped.
     template <std::size_t N>
-    istream& operator>>(char (&buf)[N]) { return read_word(buf, N); }
+    istream& operator>>(char (&buf)[N]) {
+        return read_word(buf, N);
+    }
     istream& read_word(char* buf, std::size_t size);
 
-    bool fail() const;  // a read failed (no number, or the end of input)
-    bool eof() const;   // the end of input has been reached
+    bool fail() const;          // a read failed (no number, or the end of input)
+    bool eof() const;           // the end of input has been reached
     bool out_of_range() const;  // the failed read found a number too large for its variable
     explicit operator bool() const { return !fail(); }
-    void clear();             // leaves the failed state (and the out-of-range note)
-    istream& ignore_line();   // drops what is left of the current input line
+    void clear();            // leaves the failed state (and the out-of-range note)
+    istream& ignore_line();  // drops what is left of the current input line
 };
 
 extern ostream cout;

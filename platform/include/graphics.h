@@ -18,8 +18,22 @@ enum graphics_modes { VGAHI = 2 };
 enum graphics_errors { grOk = 0, grNotDetected = -2 };
 
 enum COLORS {
-    BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, LIGHTGRAY,
-    DARKGRAY, LIGHTBLUE, LIGHTGREEN, LIGHTCYAN, LIGHTRED, LIGHTMAGENTA, YELLOW, WHITE
+    BLACK,
+    BLUE,
+    GREEN,
+    CYAN,
+    RED,
+    MAGENTA,
+    BROWN,
+    LIGHTGRAY,
+    DARKGRAY,
+    LIGHTBLUE,
+    LIGHTGREEN,
+    LIGHTCYAN,
+    LIGHTRED,
+    LIGHTMAGENTA,
+    YELLOW,
+    WHITE
 };
 
 enum fill_patterns { EMPTY_FILL = 0, SOLID_FILL = 1 };
@@ -36,11 +50,11 @@ int getcolor();
 // Pattern 1 (solid) fills with color; pattern 0 fills with the background, 0.
 // Other patterns fill solid.
 void setfillstyle(int pattern, int color);
-void bar(int left, int top, int right, int bottom);          // inclusive, no outline
-void rectangle(int left, int top, int right, int bottom);    // four lines
-void line(int x1, int y1, int x2, int y2);                   // both end points drawn
-void circle(int x, int y, int radius);                       // outline, centre not drawn
-void outtextxy(int x, int y, const char* text);              // glyph pixels only
+void bar(int left, int top, int right, int bottom);        // inclusive, no outline
+void rectangle(int left, int top, int right, int bottom);  // four lines
+void line(int x1, int y1, int x2, int y2);                 // both end points drawn
+void circle(int x, int y, int radius);                     // outline, centre not drawn
+void outtextxy(int x, int y, const char* text);            // glyph pixels only
 // getpixel (0 outside the screen) and putpixel are inline, below.
 
 namespace detail {

@@ -1,12 +1,12 @@
 #include "runtime.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <charconv>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-#include <unistd.h>
 
 #include "console/terminal_guard.h"
 #include "host/host.h"
@@ -80,8 +80,7 @@ Settings Settings::from_environment() {
         const bool digits_only = value.find_first_not_of("0123456789") == std::string_view::npos;
         if (digits_only && error == std::errc() && end == value.data() + value.size() && epoch <= INT32_MAX)
             s.epoch = epoch;
-        else
-            std::fprintf(stderr, "vgalab: ignoring VGALAB_EPOCH=%s (takes whole seconds, 0 to 2147483647)\n", v);
+        else std::fprintf(stderr, "vgalab: ignoring VGALAB_EPOCH=%s (takes whole seconds, 0 to 2147483647)\n", v);
     }
     if (const char* v = std::getenv("VGALAB_SNAPSHOT")) s.snapshot = v;
     if (const char* v = std::getenv("VGALAB_RECORD")) s.record = v;

@@ -69,9 +69,7 @@ public:
     // True when some output could not be written: standard output, the trace,
     // a recording or a snapshot. Each says so on standard error when it
     // happens; a program that then ends with status 0 ends with 1 instead.
-    bool output_lost() const {
-        return m_console.stdout_failed() || m_trace.failed() || m_screen.write_failed();
-    }
+    bool output_lost() const { return m_console.stdout_failed() || m_trace.failed() || m_screen.write_failed(); }
 
     // A graphics call while the screen is closed: the old library's message, then exit.
     [[noreturn]] void graphics_not_initialized();

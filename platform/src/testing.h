@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "time/clock.h"
-#include "screen/display.h"
 #include "picture/surface.h"
+#include "screen/display.h"
+#include "time/clock.h"
 
 namespace vgalab::testing {
 
@@ -41,9 +41,9 @@ struct Setup {
     std::optional<DisplayPlugin> custom_display;
     // Real time as the test moves it, in place of the system's steady clock.
     RealClock* real_clock = nullptr;
-    std::string input;        // the bytes standard input delivers, then end of input
-    bool terminal = false;    // standard input behaves as a held terminal (keys as it sends them, lines key by key)
-    std::string keys;         // a key script (the text of a VGALAB_KEYS file) in place of the keyboard; must parse
+    std::string input;          // the bytes standard input delivers, then end of input
+    bool terminal = false;      // standard input behaves as a held terminal (keys as it sends them, lines key by key)
+    std::string keys;           // a key script (the text of a VGALAB_KEYS file) in place of the keyboard; must parse
     bool mirror_stdout = true;  // console text also counted in output() while graphics is open
     bool trace_calls = true;    // false: no trace at all, as without VGALAB_TRACE
 };

@@ -91,10 +91,18 @@ TEST(Input, IntegersWithBasePrefixes) {
         int first;
         int second;  // read after the first; 77 if nothing is left to read
     } cases[] = {
-        {"010", 8, 77},     {"08", 0, 8},       {"0x1F 2", 31, 2},  {"0X1f 2", 31, 2}, {"-12 +7", -12, 7},
-        {"  \n\n 42\n5", 42, 5}, {"0", 0, 77},  {"-010", -8, 77},   {"123abc", 123, 77},
+        {"010", 8, 77},
+        {"08", 0, 8},
+        {"0x1F 2", 31, 2},
+        {"0X1f 2", 31, 2},
+        {"-12 +7", -12, 7},
+        {"  \n\n 42\n5", 42, 5},
+        {"0", 0, 77},
+        {"-010", -8, 77},
+        {"123abc", 123, 77},
         // Far beyond any integer: 2^64 must fail, not wrap round to 0.
-        {"18446744073709551616 1", 77, 77}, {"0x10000000000000000 1", 77, 77},
+        {"18446744073709551616 1", 77, 77},
+        {"0x10000000000000000 1", 77, 77},
         {"02000000000000000000000 1", 77, 77},
     };
     for (const auto& c : cases) {
@@ -329,9 +337,7 @@ namespace {
 // Console input key by key, as from the window or the terminal display.
 class KeyLineInput : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(vgalab::testing::open_graphics({.terminal = true}));
-    }
+    void SetUp() override { ASSERT_TRUE(vgalab::testing::open_graphics({.terminal = true})); }
     static void press(const std::vector<int>& keys) {
         for (int k : keys) vgalab::testing::press_key(k);
     }
@@ -361,7 +367,11 @@ namespace {
 // A terminal held key by key: console lines come as the terminal sends the
 // keys (Enter as CR, backspace as DEL, Ctrl+U), edited and echoed here.
 TEST(HeldTerminal, ConsoleLinesAreEditedAndEchoedByThePlatform) {
-    reset({.input = "12\x7f" "3\r" "9\x15" "42\r", .terminal = true});
+    reset({.input = "12\x7f"
+                    "3\r"
+                    "9\x15"
+                    "42\r",
+           .terminal = true});
     int first = 0, second = 0;
     dos::cin >> first >> second;
     EXPECT_EQ(first, 13);

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "screen/display_terminal.h"
 #include "picture/surface.h"
+#include "screen/display_terminal.h"
 
 namespace vgalab {
 namespace {
@@ -16,8 +16,8 @@ TEST(TerminalPicture, FitsTheTerminalKeepingTheShape) {
         Layout expected;
     };
     const Case cases[] = {
-        {80, 24, {64, 24, 8, 0}},        // height decides: 24 rows of two pixels
-        {100, 40, {100, 37, 0, 1}},      // width decides, centred vertically
+        {80, 24, {64, 24, 8, 0}},          // height decides: 24 rows of two pixels
+        {100, 40, {100, 37, 0, 1}},        // width decides, centred vertically
         {1000, 300, {640, 240, 180, 30}},  // never larger than one cell per two pixels
         {1, 1, {1, 1, 0, 0}},
         {0, 24, {}},
@@ -51,7 +51,7 @@ TEST(TerminalPicture, BlockTakesItsCommonestLitColour) {
     surface.set_fill(1, 4);
     surface.bar(0, 0, 9, 0);  // 10 red pixels in the first block's top row
     surface.set_fill(1, 1);
-    surface.bar(0, 1, 9, 3);  // 30 blue ones under them
+    surface.bar(0, 1, 9, 3);                                            // 30 blue ones under them
     const auto picture = terminal_picture::downscale(surface, 64, 48);  // blocks of 10x10
     EXPECT_EQ(picture[0], 1);
     EXPECT_EQ(picture[1], 0);

@@ -70,28 +70,30 @@ TEST(Font, CodesWithAnUnambiguousShapeInBothFonts) {
 // the middle row, a double one at columns 2 and 4 or the rows beside it.
 TEST(Font, LineGlyphsLeaveTheCellWhereTheirNeighboursJoinThem) {
     enum { none, single, twin };
-    struct Arms { int up, down, left, right; };
+    struct Arms {
+        int up, down, left, right;
+    };
     const std::map<int, Arms> lines = {
-        {0xB3, {single, single, none, none}}, {0xB4, {single, single, single, none}},
-        {0xB5, {single, single, twin, none}}, {0xB6, {twin, twin, single, none}},
-        {0xB7, {none, twin, single, none}}, {0xB8, {none, single, twin, none}},
-        {0xB9, {twin, twin, twin, none}}, {0xBA, {twin, twin, none, none}},
-        {0xBB, {none, twin, twin, none}}, {0xBC, {twin, none, twin, none}},
-        {0xBD, {twin, none, single, none}}, {0xBE, {single, none, twin, none}},
-        {0xBF, {none, single, single, none}}, {0xC0, {single, none, none, single}},
-        {0xC1, {single, none, single, single}}, {0xC2, {none, single, single, single}},
-        {0xC3, {single, single, none, single}}, {0xC4, {none, none, single, single}},
+        {0xB3, {single, single, none, none}},     {0xB4, {single, single, single, none}},
+        {0xB5, {single, single, twin, none}},     {0xB6, {twin, twin, single, none}},
+        {0xB7, {none, twin, single, none}},       {0xB8, {none, single, twin, none}},
+        {0xB9, {twin, twin, twin, none}},         {0xBA, {twin, twin, none, none}},
+        {0xBB, {none, twin, twin, none}},         {0xBC, {twin, none, twin, none}},
+        {0xBD, {twin, none, single, none}},       {0xBE, {single, none, twin, none}},
+        {0xBF, {none, single, single, none}},     {0xC0, {single, none, none, single}},
+        {0xC1, {single, none, single, single}},   {0xC2, {none, single, single, single}},
+        {0xC3, {single, single, none, single}},   {0xC4, {none, none, single, single}},
         {0xC5, {single, single, single, single}}, {0xC6, {single, single, none, twin}},
-        {0xC7, {twin, twin, none, single}}, {0xC8, {twin, none, none, twin}},
-        {0xC9, {none, twin, none, twin}}, {0xCA, {twin, none, twin, twin}},
-        {0xCB, {none, twin, twin, twin}}, {0xCC, {twin, twin, none, twin}},
-        {0xCD, {none, none, twin, twin}}, {0xCE, {twin, twin, twin, twin}},
-        {0xCF, {single, none, twin, twin}}, {0xD0, {twin, none, single, single}},
-        {0xD1, {none, single, twin, twin}}, {0xD2, {none, twin, single, single}},
-        {0xD3, {twin, none, none, single}}, {0xD4, {single, none, none, twin}},
-        {0xD5, {none, single, none, twin}}, {0xD6, {none, twin, none, single}},
-        {0xD7, {twin, twin, single, single}}, {0xD8, {single, single, twin, twin}},
-        {0xD9, {single, none, single, none}}, {0xDA, {none, single, none, single}},
+        {0xC7, {twin, twin, none, single}},       {0xC8, {twin, none, none, twin}},
+        {0xC9, {none, twin, none, twin}},         {0xCA, {twin, none, twin, twin}},
+        {0xCB, {none, twin, twin, twin}},         {0xCC, {twin, twin, none, twin}},
+        {0xCD, {none, none, twin, twin}},         {0xCE, {twin, twin, twin, twin}},
+        {0xCF, {single, none, twin, twin}},       {0xD0, {twin, none, single, single}},
+        {0xD1, {none, single, twin, twin}},       {0xD2, {none, twin, single, single}},
+        {0xD3, {twin, none, none, single}},       {0xD4, {single, none, none, twin}},
+        {0xD5, {none, single, none, twin}},       {0xD6, {none, twin, none, single}},
+        {0xD7, {twin, twin, single, single}},     {0xD8, {single, single, twin, twin}},
+        {0xD9, {single, none, single, none}},     {0xDA, {none, single, none, single}},
     };
     for (const Font& f : fonts) {
         const int mid = f.height == 8 ? 3 : 7;
@@ -141,8 +143,10 @@ TEST(Font, ConsoleLettersAreTheBitmapLettersTaller) {
     for (int code = 33; code < 127; code++) {
         const auto c = static_cast<unsigned char>(code);
         for (int y = 0; y < 8; y++)
-            EXPECT_EQ(vgalab::font8x16_glyph(c)[static_cast<std::size_t>(2 * y + 1)], vgalab::font8x8_glyph(c)[static_cast<std::size_t>(y)])
-                << "code " << code << " row " << y << ":\n" << picture(fonts[1], c);
+            EXPECT_EQ(vgalab::font8x16_glyph(c)[static_cast<std::size_t>(2 * y + 1)],
+                      vgalab::font8x8_glyph(c)[static_cast<std::size_t>(y)])
+                << "code " << code << " row " << y << ":\n"
+                << picture(fonts[1], c);
         EXPECT_EQ(vgalab::font8x16_glyph(c)[0], 0) << "code " << code << ": the gap to the line above";
     }
 }

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "files/recorder.h"
@@ -16,7 +16,6 @@ namespace vgalab {
 namespace {
 
 constexpr std::int64_t ms = 1'000'000;
-
 
 std::vector<std::uint8_t> pixels_of(const Surface& s) { return {s.pixels(), s.pixels() + 640 * 480}; }
 
@@ -35,7 +34,7 @@ TEST_F(GifRecorderTest, FramesFollowTheProgramClock) {
     recorder->observe(surface, 0);  // the screen opens, black
     surface.set_fill(1, 12);
     surface.bar(10, 20, 49, 59);
-    recorder->observe(surface, 10 * ms);   // black stood 10 ms: merged into this picture
+    recorder->observe(surface, 10 * ms);  // black stood 10 ms: merged into this picture
     recorder->observe(surface, 30 * ms);
     recorder->observe(surface, 500 * ms);
     shown.push_back(pixels_of(surface));

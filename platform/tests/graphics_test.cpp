@@ -99,10 +99,12 @@ TEST(Graphics, EachCallIsTracedWithItsArguments) {
 TEST(Graphics, UntracedPixelCallsDrawStraightOnTheOpenScreen) {
     testing::reset({.trace_calls = false});
     open();
-    struct Case { int x, y, colour, reads; };
+    struct Case {
+        int x, y, colour, reads;
+    };
     const Case cases[] = {
-        {0, 0, 4, 4}, {639, 479, 0x1F, 15}, {320, 240, -1, 15}, {-1, 0, 3, 0}, {640, 0, 3, 0},
-        {0, -1, 3, 0}, {0, 480, 3, 0}, {INT_MIN, INT_MAX, 3, 0},
+        {0, 0, 4, 4},   {639, 479, 0x1F, 15}, {320, 240, -1, 15}, {-1, 0, 3, 0},
+        {640, 0, 3, 0}, {0, -1, 3, 0},        {0, 480, 3, 0},     {INT_MIN, INT_MAX, 3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "putpixel " << c.x << " " << c.y << " " << c.colour);
@@ -188,16 +190,11 @@ TEST(Graphics, WithoutAScreenEveryDrawingCallEndsTheProgram) {
     EXPECT_EQ(testing::output(), "still here");
 
     const std::pair<const char*, std::function<void()>> calls[] = {
-        {"cleardevice", [] { dos::cleardevice(); }},
-        {"setcolor", [] { dos::setcolor(1); }},
-        {"setfillstyle", [] { dos::setfillstyle(1, 1); }},
-        {"bar", [] { dos::bar(0, 0, 1, 1); }},
-        {"rectangle", [] { dos::rectangle(0, 0, 1, 1); }},
-        {"line", [] { dos::line(0, 0, 1, 1); }},
-        {"circle", [] { dos::circle(5, 5, 1); }},
-        {"outtextxy", [] { dos::outtextxy(0, 0, "x"); }},
-        {"getpixel", [] { dos::getpixel(0, 0); }},
-        {"putpixel", [] { dos::putpixel(0, 0, 1); }},
+        {"cleardevice", [] { dos::cleardevice(); }},       {"setcolor", [] { dos::setcolor(1); }},
+        {"setfillstyle", [] { dos::setfillstyle(1, 1); }}, {"bar", [] { dos::bar(0, 0, 1, 1); }},
+        {"rectangle", [] { dos::rectangle(0, 0, 1, 1); }}, {"line", [] { dos::line(0, 0, 1, 1); }},
+        {"circle", [] { dos::circle(5, 5, 1); }},          {"outtextxy", [] { dos::outtextxy(0, 0, "x"); }},
+        {"getpixel", [] { dos::getpixel(0, 0); }},         {"putpixel", [] { dos::putpixel(0, 0, 1); }},
     };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const auto& [name, call] : calls) {

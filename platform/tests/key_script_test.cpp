@@ -115,8 +115,8 @@ TEST(ScriptedKeys, GetchWaitsForEachKeyOnTheProgramClock) {
         std::int64_t at_ns;  // program time after the getch
     };
     const Step steps[] = {
-        {0, 'a', 3 * second / 2}, {0, 0, 3 * second / 2}, {0, 72, 3 * second / 2},
-        {8000, 'b', 19 * second / 2}, {0, 'c', 10 * second}, {0, -1, 10 * second}, {0, -1, 10 * second},
+        {0, 'a', 3 * second / 2}, {0, 0, 3 * second / 2}, {0, 72, 3 * second / 2}, {8000, 'b', 19 * second / 2},
+        {0, 'c', 10 * second},    {0, -1, 10 * second},   {0, -1, 10 * second},
     };
     for (const Step& s : steps) {
         if (s.delay_ms) dos::delay(static_cast<unsigned>(s.delay_ms));

@@ -164,7 +164,8 @@ TEST(Presenting, PausesBlockUntilAFrameIsDue) {
         int max_slice_ms;        // no wait or sleep is longer
     };
     const Case cases[] = {
-        {"window: waits on the display, a present per idle interval", vgalab::ClockKind::real, 60, true, 3000 * ms, idle_ms},
+        {"window: waits on the display, a present per idle interval", vgalab::ClockKind::real, 60, true, 3000 * ms,
+         idle_ms},
         {"terminal: sleeps, a present per idle interval", vgalab::ClockKind::real, 30, false, 3000 * ms, idle_ms},
         {"no frames: one sleep", vgalab::ClockKind::real, 0, false, 3000 * ms, 3000},
         {"virtual clock: no real time passes", vgalab::ClockKind::virtual_time, 60, true, 0, 0},

@@ -33,14 +33,14 @@ std::vector<std::string> differences(const Surface& s, const Pixels& expected) {
     for (int y = 0; y < H && found.size() < 10; y++)
         for (int x = 0; x < W && found.size() < 10; x++)
             if (int got = s.get_pixel(x, y), want = expected(x, y); got != want)
-                found.push_back("(" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
-                                std::to_string(got) + ", expected " + std::to_string(want));
+                found.push_back("(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(got) +
+                                ", expected " + std::to_string(want));
     return found;
 }
 
-#define EXPECT_SCREEN(surface, ...)                                    \
-    do {                                                               \
-        auto diffs = differences((surface), (__VA_ARGS__));            \
+#define EXPECT_SCREEN(surface, ...) \
+    do { \
+        auto diffs = differences((surface), (__VA_ARGS__)); \
         EXPECT_TRUE(diffs.empty()) << ::testing::PrintToString(diffs); \
     } while (0)
 
@@ -88,7 +88,9 @@ TEST(Surface, StartsBlackWithWhiteDrawingAndSolidWhiteFill) {
 }
 
 TEST(Surface, FillPatterns) {
-    struct Case { int pattern, colour, fill; };
+    struct Case {
+        int pattern, colour, fill;
+    };
     for (Case c : {Case{1, 12, 12}, Case{0, 12, 0}, Case{7, 3, 3}, Case{1, 31, 15}}) {
         SCOPED_TRACE(::testing::Message() << "setfillstyle " << c.pattern << " " << c.colour);
         auto s = fresh();
@@ -116,7 +118,10 @@ TEST(Surface, PixelsReadBackAndOffScreenReadsAreBlack) {
 }
 
 TEST(Surface, BarFillsItsInclusiveBoxClippedToTheScreen) {
-    struct Case { int l, t, r, b; int x0, y0, x1, y1; };  // the box that ends up filled
+    struct Case {
+        int l, t, r, b;
+        int x0, y0, x1, y1;
+    };  // the box that ends up filled
     const Case cases[] = {
         {10, 20, 30, 40, 10, 20, 30, 40},
         {5, 5, 5, 5, 5, 5, 5, 5},
@@ -124,7 +129,7 @@ TEST(Surface, BarFillsItsInclusiveBoxClippedToTheScreen) {
         {630, 470, 700, 500, 630, 470, 639, 479},
         {INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0, 639, 479},
         {-100000, 100, 100000, 100, 0, 100, 639, 100},
-        {640, 0, 700, 10, 1, 1, 0, 0},    // wholly off: nothing
+        {640, 0, 700, 10, 1, 1, 0, 0},  // wholly off: nothing
         {-20, -20, -1, -1, 1, 1, 0, 0},
         {0, 480, 639, INT_MAX, 1, 1, 0, 0},
     };
@@ -139,31 +144,53 @@ TEST(Surface, BarFillsItsInclusiveBoxClippedToTheScreen) {
 }
 
 TEST(Surface, RectangleDrawsOnlyItsFourEdges) {
-    struct Case { int l, t, r, b; };
+    struct Case {
+        int l, t, r, b;
+    };
     const Case cases[] = {
-        {10, 20, 30, 40}, {5, 5, 5, 5}, {5, 5, 20, 5}, {0, 0, 639, 479},
-        {-10, -10, 10, 10}, {-1, -1, 640, 480}, {600, 400, 100000, INT_MAX},
+        {10, 20, 30, 40},
+        {5, 5, 5, 5},
+        {5, 5, 20, 5},
+        {0, 0, 639, 479},
+        {-10, -10, 10, 10},
+        {-1, -1, 640, 480},
+        {600, 400, 100000, INT_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "rectangle " << c.l << " " << c.t << " " << c.r << " " << c.b);
         auto s = fresh();
         s->set_color(6);
         s->rectangle(c.l, c.t, c.r, c.b);
-        EXPECT_SCREEN(*s, only([&](int x, int y) {
-                          bool across = (y == c.t || y == c.b) && x >= c.l && x <= c.r;
-                          bool down = (x == c.l || x == c.r) && y >= c.t && y <= c.b;
-                          return across || down;
-                      }, 6));
+        EXPECT_SCREEN(*s, only(
+                              [&](int x, int y) {
+                                  bool across = (y == c.t || y == c.b) && x >= c.l && x <= c.r;
+                                  bool down = (x == c.l || x == c.r) && y >= c.t && y <= c.b;
+                                  return across || down;
+                              },
+                              6));
     }
 }
 
 TEST(Surface, StraightLinesIncludeBothEndsInEitherDirection) {
-    struct Case { int x1, y1, x2, y2; };
+    struct Case {
+        int x1, y1, x2, y2;
+    };
     const Case cases[] = {
-        {10, 10, 20, 10}, {20, 10, 10, 10}, {30, 5, 30, 50}, {30, 50, 30, 5}, {7, 7, 7, 7},
-        {0, 0, 50, 50}, {50, 50, 0, 0}, {50, 0, 0, 50},
-        {-100, 100, 100, 100}, {320, INT_MIN, 320, INT_MAX}, {INT_MAX, 240, INT_MIN, 240},
-        {-100, -100, 100, 100}, {-10, -10, -1, -1}, {700, 0, 800, 0}, {0, 480, 639, 480},
+        {10, 10, 20, 10},
+        {20, 10, 10, 10},
+        {30, 5, 30, 50},
+        {30, 50, 30, 5},
+        {7, 7, 7, 7},
+        {0, 0, 50, 50},
+        {50, 50, 0, 0},
+        {50, 0, 0, 50},
+        {-100, 100, 100, 100},
+        {320, INT_MIN, 320, INT_MAX},
+        {INT_MAX, 240, INT_MIN, 240},
+        {-100, -100, 100, 100},
+        {-10, -10, -1, -1},
+        {700, 0, 800, 0},
+        {0, 480, 639, 480},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "line " << c.x1 << " " << c.y1 << " " << c.x2 << " " << c.y2);
@@ -173,11 +200,13 @@ TEST(Surface, StraightLinesIncludeBothEndsInEitherDirection) {
         const long long dx = static_cast<long long>(c.x2) - c.x1, dy = static_cast<long long>(c.y2) - c.y1;
         const long long n = std::max(std::llabs(dx), std::llabs(dy));
         const int sx = dx > 0 ? 1 : dx < 0 ? -1 : 0, sy = dy > 0 ? 1 : dy < 0 ? -1 : 0;
-        EXPECT_SCREEN(*s, only([&](int x, int y) {
-                          long long k = sx != 0 ? (x - static_cast<long long>(c.x1)) * sx
-                                                : (y - static_cast<long long>(c.y1)) * sy;
-                          return k >= 0 && k <= n && c.x1 + sx * k == x && c.y1 + sy * k == y;
-                      }, 15));
+        EXPECT_SCREEN(*s, only(
+                              [&](int x, int y) {
+                                  long long k = sx != 0 ? (x - static_cast<long long>(c.x1)) * sx
+                                                        : (y - static_cast<long long>(c.y1)) * sy;
+                                  return k >= 0 && k <= n && c.x1 + sx * k == x && c.y1 + sy * k == y;
+                              },
+                              15));
     }
 }
 
@@ -185,10 +214,17 @@ TEST(Surface, StraightLinesIncludeBothEndsInEitherDirection) {
 // a pixel of the ideal line, end points included: however far off the screen
 // its ends lie.
 TEST(Surface, SlopingLinesFollowTheIdealLineAcrossTheScreen) {
-    struct Case { int x1, y1, x2, y2; };
+    struct Case {
+        int x1, y1, x2, y2;
+    };
     const Case cases[] = {
-        {3, 7, 200, 90}, {100, 300, 90, 10}, {639, 0, 0, 479}, {10, 10, 13, 400},
-        {-100000, -50, 100000, 529}, {300, INT_MIN, 340, INT_MAX}, {INT_MIN, 479, INT_MAX, 0},
+        {3, 7, 200, 90},
+        {100, 300, 90, 10},
+        {639, 0, 0, 479},
+        {10, 10, 13, 400},
+        {-100000, -50, 100000, 529},
+        {300, INT_MIN, 340, INT_MAX},
+        {INT_MIN, 479, INT_MAX, 0},
         {-5000, 100, 5000, 101},
     };
     for (const Case& c : cases) {
@@ -257,7 +293,9 @@ TEST(Surface, ClippingKeepsTheVisiblePixelsOfAShapeInPlace) {
 }
 
 TEST(Surface, CircleGoesThroughItsFourExtremesAndLeavesItsCentre) {
-    struct Case { int x, y, r; };
+    struct Case {
+        int x, y, r;
+    };
     for (Case c : {Case{320, 240, 5}, Case{300, 100, 5}, Case{100, 100, 50}, Case{320, 240, 1}, Case{320, 240, 239}}) {
         SCOPED_TRACE(::testing::Message() << "circle " << c.x << " " << c.y << " " << c.r);
         auto s = fresh();
@@ -278,8 +316,7 @@ TEST(Surface, CircleGoesThroughItsFourExtremesAndLeavesItsCentre) {
                 ASSERT_LT(std::fabs(std::hypot(x - c.x, y - c.y) - c.r), 1.0) << x << "," << y;
                 int neighbours = 0;
                 for (int ny = -1; ny <= 1; ny++)
-                    for (int nx = -1; nx <= 1; nx++)
-                        neighbours += (nx || ny) && s->get_pixel(x + nx, y + ny) != 0;
+                    for (int nx = -1; nx <= 1; nx++) neighbours += (nx || ny) && s->get_pixel(x + nx, y + ny) != 0;
                 ASSERT_GE(neighbours, 2) << x << "," << y;
             }
     }
@@ -290,13 +327,16 @@ TEST(Surface, CircleGoesThroughItsFourExtremesAndLeavesItsCentre) {
 // Every radius up to 260 at centres inside, on and beyond the edges, so that a
 // stepping rule that drifts by one pixel anywhere shows.
 TEST(Surface, CircleIsTheNearestPixelOutlineAtEveryRadius) {
-    struct Centre { int x, y; };
+    struct Centre {
+        int x, y;
+    };
     const Centre centres[] = {{320, 240}, {0, 0}, {639, 479}, {-90, 200}, {700, 30}, {200, -150}, {500, 600}};
     for (const Centre c : centres)
         for (int r = 0; r <= 260; r++) {
             std::vector<std::uint8_t> want(static_cast<std::size_t>(W) * H);
             for (int a = 0; a <= r; a++) {
-                const int b = static_cast<int>(std::lround(std::sqrt(static_cast<double>(r) * r - static_cast<double>(a) * a)));
+                const int b =
+                    static_cast<int>(std::lround(std::sqrt(static_cast<double>(r) * r - static_cast<double>(a) * a)));
                 if (a > b) break;
                 for (const auto& [dx, dy] : {std::pair{a, b}, std::pair{b, a}})
                     for (const int sx : {-1, 1})
@@ -310,18 +350,20 @@ TEST(Surface, CircleIsTheNearestPixelOutlineAtEveryRadius) {
             s->circle(c.x, c.y, r);
             const bool same = std::equal(want.begin(), want.end(), s->pixels());
             ASSERT_TRUE(same) << "circle " << c.x << " " << c.y << " " << r << ": "
-                              << ::testing::PrintToString(differences(*s, [&](int x, int y) {
-                                     return want[static_cast<std::size_t>(y) * W + x];
-                                 }));
+                              << ::testing::PrintToString(differences(
+                                     *s, [&](int x, int y) { return want[static_cast<std::size_t>(y) * W + x]; }));
         }
 }
 
 TEST(Surface, HugeCirclesDrawOnlyTheirVisibleArc) {
-    struct Case { int x, y, r; bool touches; };
+    struct Case {
+        int x, y, r;
+        bool touches;
+    };
     const Case cases[] = {
-        {320, 240, 100000, false}, {320, 240, INT_MAX, false},
-        {-100000, 240, 100000, true}, {INT_MIN, 240, INT_MAX, false}, {INT_MIN + 10, 240, INT_MAX, true},
-        {320, 100479, 100000, true}, {INT_MAX, INT_MAX, INT_MAX, false},
+        {320, 240, 100000, false},          {320, 240, INT_MAX, false},         {-100000, 240, 100000, true},
+        {INT_MIN, 240, INT_MAX, false},     {INT_MIN + 10, 240, INT_MAX, true}, {320, 100479, 100000, true},
+        {INT_MAX, INT_MAX, INT_MAX, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "circle " << c.x << " " << c.y << " " << c.r);
@@ -332,7 +374,8 @@ TEST(Surface, HugeCirclesDrawOnlyTheirVisibleArc) {
             for (int x = 0; x < W; x++)
                 if (s->get_pixel(x, y)) {
                     drawn++;
-                    ASSERT_LT(std::fabs(std::hypot(static_cast<double>(x) - c.x, static_cast<double>(y) - c.y) - c.r), 1.0)
+                    ASSERT_LT(std::fabs(std::hypot(static_cast<double>(x) - c.x, static_cast<double>(y) - c.y) - c.r),
+                              1.0)
                         << x << "," << y;
                 }
         EXPECT_EQ(drawn > 0, c.touches);
@@ -348,14 +391,35 @@ TEST(Surface, HugeCirclesDrawOnlyTheirVisibleArc) {
 // A character is drawn whole or, when its cell is not wholly on the screen,
 // not at all; the characters that fit are drawn as usual.
 TEST(Surface, TextPaintsOnlyGlyphPixelsOfCharactersWhollyOnTheScreen) {
-    struct Case { int x, y; std::string s; };
+    struct Case {
+        int x, y;
+        std::string s;
+    };
     const Case cases[] = {
-        {0, 0, "Ab~"}, {13, 7, "Finish"}, {628, 100, "Finish"}, {-4, -3, "XY"}, {-4, 10, "XY"},
-        {-8, 10, "XY"}, {100, -1, "top"}, {100, 472, "bottom"}, {100, 473, "bottom"}, {632, 472, "Qz"},
-        {636, 476, "Qz"}, {-100, 0, "gone"}, {640, 0, "gone"}, {0, 480, "gone"},
-        {-8000, 200, std::string(1000, '.') + "#@"}, {-7999, 200, std::string(1000, '.') + "#@"},
-        {600, 300, std::string(10000, 'W')}, {20, 20, std::string("\x01\x7f\xc8\xff" "ok", 6)},
-        {INT_MAX - 3, 0, std::string(100, 'M')}, {INT_MIN, INT_MIN, "M"}, {INT_MIN, 0, std::string(100, 'M')},
+        {0, 0, "Ab~"},
+        {13, 7, "Finish"},
+        {628, 100, "Finish"},
+        {-4, -3, "XY"},
+        {-4, 10, "XY"},
+        {-8, 10, "XY"},
+        {100, -1, "top"},
+        {100, 472, "bottom"},
+        {100, 473, "bottom"},
+        {632, 472, "Qz"},
+        {636, 476, "Qz"},
+        {-100, 0, "gone"},
+        {640, 0, "gone"},
+        {0, 480, "gone"},
+        {-8000, 200, std::string(1000, '.') + "#@"},
+        {-7999, 200, std::string(1000, '.') + "#@"},
+        {600, 300, std::string(10000, 'W')},
+        {20, 20,
+         std::string("\x01\x7f\xc8\xff"
+                     "ok",
+                     6)},
+        {INT_MAX - 3, 0, std::string(100, 'M')},
+        {INT_MIN, INT_MIN, "M"},
+        {INT_MIN, 0, std::string(100, 'M')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "outtextxy " << c.x << " " << c.y << " (" << c.s.size() << " chars)");
@@ -382,8 +446,8 @@ TEST(Surface, ConsoleTextFillsWholeCellsAtTheCursor) {
     s->set_color(1);
     for (char c : std::string("Hi\nthere\rTh\b\bW\n\nend")) s->console_put(c);
     std::vector<std::pair<std::pair<int, int>, char>> cells = {
-        {{0, 0}, 'H'}, {{1, 0}, 'i'}, {{0, 1}, 'W'}, {{1, 1}, 'h'}, {{2, 1}, 'e'}, {{4, 1}, 'e'},
-        {{0, 3}, 'e'}, {{2, 3}, 'd'},
+        {{0, 0}, 'H'}, {{1, 0}, 'i'}, {{0, 1}, 'W'}, {{1, 1}, 'h'},
+        {{2, 1}, 'e'}, {{4, 1}, 'e'}, {{0, 3}, 'e'}, {{2, 3}, 'd'},
     };
     for (auto [at, c] : cells) {
         auto faults = cell_faults(*s, at.first, at.second, c);

@@ -4,15 +4,13 @@
 
 #include "point.h"
 
-TEST(Point, KeepsItsCoordinates)
-{
+TEST(Point, KeepsItsCoordinates) {
     point p(0, -1);
     EXPECT_EQ(p.getx(), 0);
     EXPECT_EQ(p.gety(), -1);
 }
 
-TEST(Point, DistanceIsSymmetricAndIgnoresTheObject)
-{
+TEST(Point, DistanceIsSymmetricAndIgnoresTheObject) {
     struct Case {
         point a, b;
         float expected;
@@ -30,8 +28,8 @@ TEST(Point, DistanceIsSymmetricAndIgnoresTheObject)
     for (const Case& c : cases) {
         point a = c.a;
         point b = c.b;
-        SCOPED_TRACE(testing::Message() << "(" << a.getx() << "," << a.gety() << ")-(" << b.getx()
-                                        << "," << b.gety() << ")");
+        SCOPED_TRACE(testing::Message() << "(" << a.getx() << "," << a.gety() << ")-(" << b.getx() << "," << b.gety()
+                                        << ")");
         EXPECT_FLOAT_EQ(a.finddist(a, b), c.expected);
         EXPECT_FLOAT_EQ(a.finddist(b, a), c.expected);
         EXPECT_FLOAT_EQ(other.finddist(a, b), c.expected);

@@ -10,12 +10,12 @@
 #include <tuple>
 #include <vector>
 
-#include "time/clock.h"
 #include "console.h"
 #include "console/keyboard.h"
 #include "object.h"
 #include "program.h"
 #include "testing.h"
+#include "time/clock.h"
 
 namespace testing_ns = vgalab::testing;
 
@@ -29,8 +29,7 @@ struct RingProbe {
 namespace {
 
 // Moves the virtual clock on until the program's seconds (ticks / 18.2) read at least s.
-void advance_to_second(double s)
-{
+void advance_to_second(double s) {
     const double ticks = std::ceil(s * 18.2);
     const auto ns = static_cast<std::int64_t>(std::ceil(ticks * 86400e9 / 1573040.0));
     const std::int64_t now = testing_ns::now_ns();
@@ -40,8 +39,7 @@ void advance_to_second(double s)
 }
 
 // Lets every object die so that a test leaves nothing allocated.
-void drain(Clock& clock)
-{
+void drain(Clock& clock) {
     advance_to_second(wholesecond() + 1000.0);
     clock.Start();
 }
@@ -49,16 +47,15 @@ void drain(Clock& clock)
 // second, count, start, interval, lifetime
 using Line = std::tuple<int, int, int, int, int>;
 
-std::vector<Line> alarm_lines(const std::string& text)
-{
+std::vector<Line> alarm_lines(const std::string& text) {
     std::vector<Line> lines;
     std::size_t pos = 0;
     while ((pos = text.find('\a', pos)) != std::string::npos) {
         int now, count, start, interval, lifetime;
         int used = 0;
-        const int got = std::sscanf(text.c_str() + pos,
-                                    "\aTime : %d  Alarm count = %d  Object start at : %d  interval %d  lifetime %d  \n%n",
-                                    &now, &count, &start, &interval, &lifetime, &used);
+        const int got = std::sscanf(
+            text.c_str() + pos, "\aTime : %d  Alarm count = %d  Object start at : %d  interval %d  lifetime %d  \n%n",
+            &now, &count, &start, &interval, &lifetime, &used);
         EXPECT_EQ(got, 5) << "not an alarm line at " << pos;
         EXPECT_GT(used, 0) << "alarm line without its two spaces and line end at " << pos;
         lines.emplace_back(now, count, start, interval, lifetime);
@@ -69,8 +66,7 @@ std::vector<Line> alarm_lines(const std::string& text)
 
 }  // namespace
 
-TEST(AlarmClock, AlarmLineIsSixOutputsAndNeverInTheBirthSecond)
-{
+TEST(AlarmClock, AlarmLineIsSixOutputsAndNeverInTheBirthSecond) {
     testing_ns::reset({});
     advance_to_second(4.5);
     Clock clock;  // born in second 4, alarm every 2 s
@@ -80,13 +76,11 @@ TEST(AlarmClock, AlarmLineIsSixOutputsAndNeverInTheBirthSecond)
     advance_to_second(6.5);
     RingProbe::turn(clock);
     RingProbe::turn(clock);  // same second again: no second line
-    EXPECT_EQ(testing_ns::output(),
-              "\aTime : 6  Alarm count = 1  Object start at : 4  interval 2  lifetime 10  \n");
+    EXPECT_EQ(testing_ns::output(), "\aTime : 6  Alarm count = 1  Object start at : 4  interval 2  lifetime 10  \n");
     drain(clock);
 }
 
-TEST(AlarmClock, NewcomersGoDirectlyBehindTheCursor)
-{
+TEST(AlarmClock, NewcomersGoDirectlyBehindTheCursor) {
     testing_ns::reset({});
     Clock clock;
     Object* first = RingProbe::first(clock);
@@ -108,11 +102,10 @@ TEST(AlarmClock, NewcomersGoDirectlyBehindTheCursor)
     EXPECT_EQ(Object::getcount(), 0);
 }
 
-TEST(AlarmClock, RingOfOneEmptiesOnTheFractionalClock)
-{
+TEST(AlarmClock, RingOfOneEmptiesOnTheFractionalClock) {
     testing_ns::reset({});
     advance_to_second(0.9);
-    Clock clock;  // second 0, lifetime 10, yet made 0.9 s into that second
+    Clock clock;             // second 0, lifetime 10, yet made 0.9 s into that second
     advance_to_second(9.9);  // the last tick of second 9
     RingProbe::turn(clock);
     ASSERT_NE(RingProbe::current(clock), nullptr) << "dead before second 10.0";
@@ -122,8 +115,7 @@ TEST(AlarmClock, RingOfOneEmptiesOnTheFractionalClock)
     EXPECT_EQ(RingProbe::current(clock), nullptr) << "alive at second 10.0, only 9.1 s after it was made";
     EXPECT_EQ(Object::getcount(), 0);
     // Its lifetime is a multiple of its interval, so it rang in its death second.
-    EXPECT_EQ(testing_ns::output(),
-              "\aTime : 10  Alarm count = 1  Object start at : 0  interval 2  lifetime 10  \n");
+    EXPECT_EQ(testing_ns::output(), "\aTime : 10  Alarm count = 1  Object start at : 0  interval 2  lifetime 10  \n");
 
     const std::int64_t before = testing_ns::now_ns();
     clock.Start();
@@ -133,8 +125,7 @@ TEST(AlarmClock, RingOfOneEmptiesOnTheFractionalClock)
 // The death test reads the clock again after the turn's whole second: a turn
 // that began in the last moment of second 9 still ends an object born at 0
 // with 10 s to live.
-TEST(AlarmClock, DeathTestReadsTheClockAfresh)
-{
+TEST(AlarmClock, DeathTestReadsTheClockAfresh) {
     testing_ns::reset({});
     Clock clock;
     constexpr std::int64_t tick_182_ns = (182LL * 86'400'000'000'000LL + 1573039) / 1573040;  // 10.0 s
@@ -144,8 +135,7 @@ TEST(AlarmClock, DeathTestReadsTheClockAfresh)
     EXPECT_EQ(testing_ns::output(), "") << "the turn's own second was 9";
 }
 
-TEST(AlarmClock, RingOfTwoLosingOneLinksTheOtherToItself)
-{
+TEST(AlarmClock, RingOfTwoLosingOneLinksTheOtherToItself) {
     testing_ns::reset({});
     Clock clock;
     Object* first = RingProbe::first(clock);
@@ -159,8 +149,7 @@ TEST(AlarmClock, RingOfTwoLosingOneLinksTheOtherToItself)
     drain(clock);
 }
 
-TEST(AlarmClock, RemovalLeavesTheCursorOnThePredecessor)
-{
+TEST(AlarmClock, RemovalLeavesTheCursorOnThePredecessor) {
     testing_ns::reset({});
     Clock clock;
     clock.addobject(20, 6);
@@ -181,8 +170,7 @@ TEST(AlarmClock, RemovalLeavesTheCursorOnThePredecessor)
 }
 
 // The program's steps with the key pressed half-way through second k.
-TEST(AlarmClock, ScheduleForAKeyPressedMidSecond)
-{
+TEST(AlarmClock, ScheduleForAKeyPressedMidSecond) {
     constexpr int k = 7;
     // An up-arrow key, as a window delivers it: its second code is left
     // waiting for the final prompt.
@@ -202,9 +190,8 @@ TEST(AlarmClock, ScheduleForAKeyPressedMidSecond)
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
 
     const std::set<Line> required = {
-        {k + 4, 3, k, 2, 10},      {k + 6, 3, k, 2, 10},      {k + 8, 3, k, 2, 10},
-        {k + 7, 3, k + 1, 6, 20},  {k + 13, 2, k + 1, 6, 20}, {k + 19, 1, k + 1, 6, 20},
-        {k + 8, 3, k + 3, 5, 15},  {k + 13, 2, k + 3, 5, 15},
+        {k + 4, 3, k, 2, 10},      {k + 6, 3, k, 2, 10},      {k + 8, 3, k, 2, 10},     {k + 7, 3, k + 1, 6, 20},
+        {k + 13, 2, k + 1, 6, 20}, {k + 19, 1, k + 1, 6, 20}, {k + 8, 3, k + 3, 5, 15}, {k + 13, 2, k + 3, 5, 15},
     };
     // Rung in the death second when the alarm test comes before the death test.
     const std::set<Line> optional = {{k + 10, 3, k, 2, 10}, {k + 18, 2, k + 3, 5, 15}};

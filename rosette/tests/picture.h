@@ -24,8 +24,7 @@ struct Span {
     int x1, y1, x2, y2;
 };
 inline constexpr Span straight_chords[] = {
-    {260, 180, 460, 180}, {329, 275, 390, 275}, {329, 84, 390, 84},
-    {440, 121, 440, 238}, {279, 121, 279, 238},
+    {260, 180, 460, 180}, {329, 275, 390, 275}, {329, 84, 390, 84}, {440, 121, 440, 238}, {279, 121, 279, 238},
 };
 
 // One line of text per pixel that is not as the rose leaves it.
@@ -35,23 +34,19 @@ std::vector<std::string> faults(PixelAt pixel_at) {
     auto expect = [&](int x, int y, int colour, const char* what) {
         int got = pixel_at(x, y);
         if (got != colour && found.size() < 20)
-            found.push_back(std::string(what) + " (" + std::to_string(x) + ", " + std::to_string(y) +
-                            ") is " + std::to_string(got) + ", expected " + std::to_string(colour));
+            found.push_back(std::string(what) + " (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+                            std::to_string(got) + ", expected " + std::to_string(colour));
     };
-    for (const Point& p : expected_points)
-        expect(p.x, p.y, 15, "point");
+    for (const Point& p : expected_points) expect(p.x, p.y, 15, "point");
     for (const Span& s : straight_chords)
         for (int y = s.y1; y <= s.y2; y++)
-            for (int x = s.x1; x <= s.x2; x++)
-                expect(x, y, 15, "straight chord");
+            for (int x = s.x1; x <= s.x2; x++) expect(x, y, 15, "straight chord");
     // Every chord lies inside the points' bounding box, and the lines are white on black.
     for (int y = 0; y < 480; y++)
         for (int x = 0; x < 640; x++) {
             bool inside = x >= 260 && x <= 460 && y >= 84 && y <= 275;
-            if (!inside)
-                expect(x, y, 0, "outside the rose");
-            else if (int c = pixel_at(x, y); c != 0 && c != 15)
-                expect(x, y, 15, "inside the rose");
+            if (!inside) expect(x, y, 0, "outside the rose");
+            else if (int c = pixel_at(x, y); c != 0 && c != 15) expect(x, y, 15, "inside the rose");
         }
     return found;
 }

@@ -17,8 +17,7 @@ namespace fs = std::filesystem;
 
 class Driver : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         vgalab::testing::reset();
         std::string pattern = (fs::temp_directory_path() / "sortbench-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -29,13 +28,9 @@ protected:
 
     std::string path(const std::string& name) const { return (dir / name).string(); }
 
-    void write_file(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(path(name)) << text;
-    }
+    void write_file(const std::string& name, const std::string& text) const { std::ofstream(path(name)) << text; }
 
-    std::string read_file(const std::string& name) const
-    {
+    std::string read_file(const std::string& name) const {
         std::ifstream in(path(name));
         std::stringstream text;
         text << in.rdbuf();
@@ -45,8 +40,7 @@ protected:
     fs::path dir;
 };
 
-std::string numbers_text(int first, int count)
-{
+std::string numbers_text(int first, int count) {
     std::string text;
     for (int i = 0; i < count; i++) {
         text += std::to_string(first + i) + "\n";
@@ -54,8 +48,7 @@ std::string numbers_text(int first, int count)
     return text;
 }
 
-TEST_F(Driver, DataFileHoldsTheGeneratorsNumbersAndReadsBackInOrder)
-{
+TEST_F(Driver, DataFileHoldsTheGeneratorsNumbersAndReadsBackInOrder) {
     ASSERT_TRUE(writedata(path("data").c_str()));
     EXPECT_EQ(fp, nullptr);
 
@@ -77,8 +70,7 @@ TEST_F(Driver, DataFileHoldsTheGeneratorsNumbersAndReadsBackInOrder)
     EXPECT_EQ(got, expected);
 }
 
-TEST_F(Driver, OutputFileHoldsTheWholeList)
-{
+TEST_F(Driver, OutputFileHoldsTheWholeList) {
     for (int i = 0; i < max; i++) {
         list[i] = static_cast<std::int16_t>(i - 14500);
     }
@@ -86,8 +78,7 @@ TEST_F(Driver, OutputFileHoldsTheWholeList)
     EXPECT_EQ(read_file("out"), numbers_text(-14500, max));
 }
 
-TEST_F(Driver, ReadingStopsAtEndOfFileAtAWordNotANumberAndWhenListIsFull)
-{
+TEST_F(Driver, ReadingStopsAtEndOfFileAtAWordNotANumberAndWhenListIsFull) {
     struct Case {
         std::string name, text;
         int read;  // numbers that land in list, from index 0
@@ -115,8 +106,7 @@ TEST_F(Driver, ReadingStopsAtEndOfFileAtAWordNotANumberAndWhenListIsFull)
 
 // Values outside 16 bits keep their low 16 bits, as they always did; the first
 // one is reported with its line, once for each file however often it is read.
-TEST_F(Driver, ValuesOutside16BitsAreKeptCutAndReportedOncePerFile)
-{
+TEST_F(Driver, ValuesOutside16BitsAreKeptCutAndReportedOncePerFile) {
     struct Case {
         std::string text;
         std::vector<std::int16_t> read;
@@ -124,9 +114,12 @@ TEST_F(Driver, ValuesOutside16BitsAreKeptCutAndReportedOncePerFile)
     };
     const Case cases[] = {
         {"1\n\n70000\n-70000\n", {1, 4464, -4464}, "line 3: 70000 is outside -32768..32767, read as 4464\n"},
-        {"32767 -32768\n+32768\n", {32767, -32768, -32768}, "line 2: +32768 is outside -32768..32767, read as -32768\n"},
+        {"32767 -32768\n+32768\n",
+         {32767, -32768, -32768},
+         "line 2: +32768 is outside -32768..32767, read as -32768\n"},
         {"5\n99999999999\n", {5, -6145}, "line 2: 99999999999 is outside -32768..32767, read as -6145\n"},
-        {"5\n" + std::string(60, '9') + "\n", {5, -1},
+        {"5\n" + std::string(60, '9') + "\n",
+         {5, -1},
          "line 2: " + std::string(40, '9') + "... is outside -32768..32767, read as -1\n"},
         {"-5 32767\n", {-5, 32767}, ""},
     };
@@ -147,8 +140,7 @@ TEST_F(Driver, ValuesOutside16BitsAreKeptCutAndReportedOncePerFile)
     }
 }
 
-TEST_F(Driver, FileFaultsNameTheFileAndTheReason)
-{
+TEST_F(Driver, FileFaultsNameTheFileAndTheReason) {
     fs::create_directory(dir / "folder");
     struct Case {
         bool (*step)(const char*);
@@ -166,7 +158,7 @@ TEST_F(Driver, FileFaultsNameTheFileAndTheReason)
     for (const Case& c : cases) {
         const std::string action = c.step == readdata ? "read" : "write";
         SCOPED_TRACE(action + " " + c.name);
-            testing::internal::CaptureStderr();
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(c.step(c.name.c_str()));
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "sortbench: cannot " + action + " " + c.name + ": " + c.reason + "\n");
@@ -175,13 +167,9 @@ TEST_F(Driver, FileFaultsNameTheFileAndTheReason)
 }
 
 // A sort during which the clock moves on by exactly one tick.
-void one_tick_sort(int, int)
-{
-    vgalab::testing::advance_ns(86'400'000'000'000 / 1'573'040 + 1);
-}
+void one_tick_sort(int, int) { vgalab::testing::advance_ns(86'400'000'000'000 / 1'573'040 + 1); }
 
-TEST_F(Driver, TimingIsTicksBetweenTheReadingsOver18Point2)
-{
+TEST_F(Driver, TimingIsTicksBetweenTheReadingsOver18Point2) {
     EXPECT_EQ(timesort([](int, int) {}, 0, max - 1), 0.0f);
     EXPECT_EQ(end - start, 0);
 

@@ -26,8 +26,7 @@ struct Range {
     std::vector<std::int16_t> values;
 };
 
-std::vector<std::int16_t> pattern(int n, int (*f)(int))
-{
+std::vector<std::int16_t> pattern(int n, int (*f)(int)) {
     std::vector<std::int16_t> v(n);
     for (int i = 0; i < n; i++) {
         v[i] = static_cast<std::int16_t>(f(i));
@@ -35,8 +34,7 @@ std::vector<std::int16_t> pattern(int n, int (*f)(int))
     return v;
 }
 
-std::vector<Range> ranges()
-{
+std::vector<Range> ranges() {
     return {
         {"Empty", 100, {}},
         {"One", 100, {42}},
@@ -61,15 +59,12 @@ struct Case {
     Range range;
 };
 
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.sort_name << " " << c.range.name;
-}
+void PrintTo(const Case& c, std::ostream* os) { *os << c.sort_name << " " << c.range.name; }
 
-std::vector<Case> cases()
-{
+std::vector<Case> cases() {
     std::vector<Case> all;
-    for (const auto& [name, sort] : {std::pair<const char*, Sort>{"Insertion", insertion}, std::pair<const char*, Sort>{"Quicksort", quicksort}}) {
+    for (const auto& [name, sort] :
+         {std::pair<const char*, Sort>{"Insertion", insertion}, std::pair<const char*, Sort>{"Quicksort", quicksort}}) {
         for (const Range& range : ranges()) {
             all.push_back({name, sort, range});
         }
@@ -79,8 +74,7 @@ std::vector<Case> cases()
 
 class SortRange : public testing::TestWithParam<Case> {};
 
-TEST_P(SortRange, SortsInsideItsBoundsOnly)
-{
+TEST_P(SortRange, SortsInsideItsBoundsOnly) {
     const Case& c = GetParam();
     const int first = c.range.first;
     const int last = first + static_cast<int>(c.range.values.size()) - 1;
@@ -105,8 +99,7 @@ TEST_P(SortRange, SortsInsideItsBoundsOnly)
 INSTANTIATE_TEST_SUITE_P(sorts, SortRange, testing::ValuesIn(cases()),
                          [](const auto& info) { return info.param.sort_name + info.param.range.name; });
 
-TEST(Sorthree, OrdersThreeCellsByIndex)
-{
+TEST(Sorthree, OrdersThreeCellsByIndex) {
     struct Case {
         std::array<std::int16_t, 3> before, after;
     };
@@ -131,8 +124,7 @@ TEST(Sorthree, OrdersThreeCellsByIndex)
 }
 
 // The program's own data: 29000 values of the generator from its start state.
-std::vector<std::int16_t> program_numbers()
-{
+std::vector<std::int16_t> program_numbers() {
     vgalab::testing::reset();
     std::vector<std::int16_t> v(max);
     for (auto& value : v) {
@@ -141,8 +133,7 @@ std::vector<std::int16_t> program_numbers()
     return v;
 }
 
-TEST(Quicksort, WholeArrayOfTheProgramsNumbersThenAgain)
-{
+TEST(Quicksort, WholeArrayOfTheProgramsNumbersThenAgain) {
     const std::vector<std::int16_t> numbers = program_numbers();
     ASSERT_EQ(numbers[0], 346);
     ASSERT_EQ(numbers[1], 130);
@@ -156,15 +147,13 @@ TEST(Quicksort, WholeArrayOfTheProgramsNumbersThenAgain)
     EXPECT_EQ(std::vector<std::int16_t>(list, list + max), expected);
 }
 
-TEST(Quicksort, WholeArrayOfEqualValuesEnds)
-{
+TEST(Quicksort, WholeArrayOfEqualValuesEnds) {
     std::fill(std::begin(list), std::end(list), std::int16_t{-5});
     quicksort(0, max - 1);
     EXPECT_EQ(std::count(std::begin(list), std::end(list), std::int16_t{-5}), max);
 }
 
-TEST(Insertion, WholeArrayOfTheProgramsNumbers)
-{
+TEST(Insertion, WholeArrayOfTheProgramsNumbers) {
     const std::vector<std::int16_t> numbers = program_numbers();
     std::copy(numbers.begin(), numbers.end(), list);
     std::vector<std::int16_t> expected = numbers;

@@ -20,8 +20,7 @@ const std::string alarm_lines =
 
 }  // namespace
 
-TEST(BellwatchRun, SevenAlarmsThenTheFirstStartTime)
-{
+TEST(BellwatchRun, SevenAlarmsThenTheFirstStartTime) {
     struct Case {
         std::string epoch;  // empty: the virtual clock's default
         std::string start;
@@ -38,8 +37,7 @@ TEST(BellwatchRun, SevenAlarmsThenTheFirstStartTime)
     }
 }
 
-TEST(BellwatchRun, EndOfInputEndsTheFinalWait)
-{
+TEST(BellwatchRun, EndOfInputEndsTheFinalWait) {
     const testkit::Run run = testkit::run("bellwatch", {.input = "", .env = {}});
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.out, alarm_lines + "1000000000press any key\n");

@@ -28,8 +28,9 @@ protected:
         const std::string log = m_root.path("log");
         // cmake --preset P makes build/P as a configure would; everything is logged.
         write_executable(m_root.path("stub/cmake"),
-                         "echo \"cmake $*\" >> " + log + "\n"
-                         "if [ \"$1\" = --preset ]; then mkdir -p build/$2 && touch build/$2/build.ninja; fi\n");
+                         "echo \"cmake $*\" >> " + log +
+                             "\n"
+                             "if [ \"$1\" = --preset ]; then mkdir -p build/$2 && touch build/$2/build.ninja; fi\n");
         write_executable(m_root.path("stub/ctest"), "echo \"ctest $*\" >> " + log + "\n");
         // Every package is installed but those named in $MISSING.
         write_executable(m_root.path("stub/dpkg-query"),

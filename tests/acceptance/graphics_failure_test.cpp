@@ -23,9 +23,11 @@ TEST(GraphicsFailure, NoScreenEndsTheFirstDrawingCallWithTheMessage) {
         {"a window without a display server",
          {{"VGALAB_DISPLAY", "window"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}},
          "vgalab: cannot open a window"},
-        {"the terminal display with output to a pipe", {{"VGALAB_DISPLAY", "terminal"}},
+        {"the terminal display with output to a pipe",
+         {{"VGALAB_DISPLAY", "terminal"}},
          "vgalab: cannot use the terminal display: standard output is not a terminal"},
-        {"the canvas outside a web page", {{"VGALAB_DISPLAY", "canvas"}},
+        {"the canvas outside a web page",
+         {{"VGALAB_DISPLAY", "canvas"}},
          "vgalab: the canvas display is there only in a web page"},
     };
     for (const char* program : {"rosette", "pixelprobe"})
@@ -48,7 +50,8 @@ TEST(GraphicsFailure, NoScreenEndsTheFirstDrawingCallWithTheMessage) {
 // The start of a shell command running a built program in `dir`, with none of
 // the caller's settings.
 std::string in_dir(const std::string& dir) {
-    return "cd " + dir + " && unset VGALAB_SNAPSHOT VGALAB_RECORD VGALAB_TRACE VGALAB_CLOCK VGALAB_DISPLAY; "
+    return "cd " + dir +
+           " && unset VGALAB_SNAPSHOT VGALAB_RECORD VGALAB_TRACE VGALAB_CLOCK VGALAB_DISPLAY; "
            "export ASAN_OPTIONS=detect_leaks=0; ";
 }
 
@@ -58,9 +61,8 @@ TEST(GraphicsFailure, ClosedStandardOutputLeavesTraceAndRecordingIntact) {
     const testkit::TempDir temp("vgalab-streams");
     const std::string& dir = temp.path();
     const std::string bin = testkit::bin_dir();
-    const std::string status = testkit::shell_line(
-        in_dir(dir) + "VGALAB_DISPLAY=none VGALAB_TRACE=" + dir + "/trace " + bin +
-        "/pixelprobe </dev/null >&-; echo $?");
+    const std::string status = testkit::shell_line(in_dir(dir) + "VGALAB_DISPLAY=none VGALAB_TRACE=" + dir + "/trace " +
+                                                   bin + "/pixelprobe </dev/null >&-; echo $?");
     EXPECT_EQ(status, "255");
     const std::vector<std::string> trace = testkit::split_lines(testkit::read_file(dir + "/trace"));
     EXPECT_EQ(trace, (std::vector<std::string>{"initgraph 0 \"c:\\\\gfx\\\\drv\"", "line 100 100 500 100"}));

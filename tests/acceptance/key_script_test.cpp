@@ -78,8 +78,8 @@ TEST(KeyScriptRun, AMalformedOrMissingScriptIsRefusedAtStart) {
         std::string path, message;
     };
     const Case cases[] = {
-        {temp.path("bad"), "vgalab: VGALAB_KEYS=" + temp.path("bad") +
-                               ": line 4: expected SECONDS KEYS, as in \"1.5 y\"\n"},
+        {temp.path("bad"),
+         "vgalab: VGALAB_KEYS=" + temp.path("bad") + ": line 4: expected SECONDS KEYS, as in \"1.5 y\"\n"},
         {temp.path("missing"), "vgalab: VGALAB_KEYS=" + temp.path("missing") + ": No such file or directory\n"},
     };
     for (const Case& c : cases) {

@@ -36,10 +36,11 @@ TEST(MazedemoRun, DrawsTheGridWalksAndWaitsForAKey) {
         EXPECT_EQ(trace[0], "initgraph 0 \"..//GFX\"");
         EXPECT_EQ(trace[1], "srand " + std::to_string(std::stoll(c.epoch) & 0xFFFF));
         EXPECT_EQ(trace[2], "outtextxy 120 0 \"Program Mazewit\"");
-        const auto caption = std::find(trace.begin(), trace.end(),
-                                       "outtextxy 30 430 \"Startwalk in (0,7)   to finish in (7,0)\"");
+        const auto caption =
+            std::find(trace.begin(), trace.end(), "outtextxy 30 430 \"Startwalk in (0,7)   to finish in (7,0)\"");
         ASSERT_NE(caption, trace.end());
-        const auto lines = std::count_if(trace.begin(), caption, [](const std::string& l) { return l.rfind("line ", 0) == 0; });
+        const auto lines =
+            std::count_if(trace.begin(), caption, [](const std::string& l) { return l.rfind("line ", 0) == 0; });
         EXPECT_EQ(lines, 256);
         const auto walls = std::count(trace.begin(), caption, "setfillstyle 1 7");
         EXPECT_GE(walls, 1);
@@ -51,9 +52,9 @@ TEST(MazedemoRun, DrawsTheGridWalksAndWaitsForAKey) {
         EXPECT_EQ(w.marker, c.finish ? walktrace::Cell(7, 0) : walktrace::none);
         // Straight from the outcome to the key wait and the close: no pause, no clear.
         EXPECT_EQ(std::vector<std::string>(trace.end() - 3, trace.end()),
-                  (std::vector<std::string>{c.finish ? "outtextxy 410 20 \"Finish\""
-                                                     : "outtextxy 410 100 \"Can't walk to finish\"",
-                                            "getch 113", "closegraph"}));
+                  (std::vector<std::string>{
+                      c.finish ? "outtextxy 410 20 \"Finish\"" : "outtextxy 410 100 \"Can't walk to finish\"",
+                      "getch 113", "closegraph"}));
 
         const auto snap = run.snapshot(1);
         ASSERT_TRUE(snap.has_value());
@@ -84,7 +85,8 @@ TEST(MazedemoRun, WithoutGraphicsItStopsAtTheTitle) {
     EXPECT_EQ(run.status, 255);
     EXPECT_NE(run.out.find("Graphics Error: Graphics not initialized (use 'initgraph')"), std::string::npos);
     const auto trace = run.trace();
-    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("line ", 0) == 0; }), 0);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("line ", 0) == 0; }),
+              0);
 }
 
 TEST(MazedemoRun, LeavesTheTextScreenAsItWas) {

@@ -163,8 +163,8 @@ TEST(MazeplanRun, BadAnswersAreReportedAndAskedAgain) {
 }
 
 TEST(MazeplanRun, EndOfInputEndsTheDialogue) {
-    for (const std::string input : {"", "4\n", "4\n3\n", "4\n3\n2\n", "4\n3\n2\nn\n", "4\n3\n2\nn\n1\n1\n2\n",
-                                    "4\n3\n2\nn\n9\n9\n"}) {
+    for (const std::string input :
+         {"", "4\n", "4\n3\n", "4\n3\n2\n", "4\n3\n2\nn\n", "4\n3\n2\nn\n1\n1\n2\n", "4\n3\n2\nn\n9\n9\n"}) {
         SCOPED_TRACE("input \"" + input + "\"");
         const auto run = testkit::run("mazeplan", {.input = input, .timeout_seconds = 10});
         ASSERT_FALSE(run.timed_out);

@@ -30,9 +30,11 @@ TEST(Pixelprobe, ProbesTheColumnDrawsOneCircleAndWaitsForAKey) {
     for (const std::string& line : trace)
         if (line.rfind("getpixel ", 0) == 0) reads.push_back(line);
     ASSERT_EQ(reads.size(), 280u);
-    for (int i = 20; i < 300; i++) EXPECT_EQ(reads[static_cast<std::size_t>(i - 20)], "getpixel 300 " + std::to_string(i));
+    for (int i = 20; i < 300; i++)
+        EXPECT_EQ(reads[static_cast<std::size_t>(i - 20)], "getpixel 300 " + std::to_string(i));
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "circle 300 100 5"), 1);
-    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("circle", 0) == 0; }), 1);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("circle", 0) == 0; }),
+              1);
     EXPECT_EQ(trace[trace.size() - 2], "getch 13");
     EXPECT_EQ(trace.back(), "closegraph");
 }

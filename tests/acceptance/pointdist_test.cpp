@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "testkit.h"
@@ -13,21 +13,18 @@
 namespace {
 
 // Runs the program with the answers piped on standard input.
-testkit::Run piped(const std::string& input)
-{
+testkit::Run piped(const std::string& input) {
     testkit::Options options;
     options.input = input;
     return testkit::run("pointdist", options);
 }
 
-TEST(Pointdist, PrintsTheDistanceAndWaitsForAKey)
-{
+TEST(Pointdist, PrintsTheDistanceAndWaitsForAKey) {
     struct Case {
         std::string input, getch;
     };
     const Case cases[] = {
-        {"x", "getch 120"},
-        {"", "getch -1"},  // end of input: the wait ends at once
+        {"x", "getch 120"}, {"", "getch -1"},  // end of input: the wait ends at once
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -44,8 +41,7 @@ TEST(Pointdist, PrintsTheDistanceAndWaitsForAKey)
 // the terminal's modes are given back, also after Ctrl+C and across Ctrl+Z.
 class PointdistTerminal : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         // dash, because it leaves the terminal's modes alone when a job stops:
         // what the terminal shows then is what the program left.
         if (!testkit::have_tool("tmux") || !testkit::have_tool("dash")) {
@@ -62,38 +58,30 @@ protected:
         type("VGALAB_CLOCK=virtual VGALAB_TRACE=" + m_dir + "/trace " + testkit::bin_dir() + "/pointdist");
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         m_tmux.reset();
         m_temp.reset();
     }
 
     std::string screen() const { return m_tmux->capture(); }
     void send(const std::string& keys) const { m_tmux->send(keys); }
-    void type(const std::string& line) const
-    {
+    void type(const std::string& line) const {
         send("-l '" + line + "'");
         send("Enter");
     }
     std::string modes() const { return testkit::shell("stty -a -F " + m_tty); }
     bool unechoed() const { return modes().find("-echo ") != std::string::npos; }
-    bool at_prompt() const
-    {
-        return m_tmux->format("#{pane_current_command}") == "dash";
-    }
+    bool at_prompt() const { return m_tmux->format("#{pane_current_command}") == "dash"; }
 
     // Waits until the program sits in getch with the terminal unechoed.
-    void await_getch() const
-    {
-        ASSERT_TRUE(testkit::eventually([this] { return screen().find("5.656854") != std::string::npos; }))
-            << screen();
+    void await_getch() const {
+        ASSERT_TRUE(testkit::eventually([this] { return screen().find("5.656854") != std::string::npos; })) << screen();
         ASSERT_TRUE(testkit::eventually([this] { return unechoed(); })) << screen();
     }
 
     // After the program: its status, the modes the shell had, and the prompt
     // at the start of its line (an echoed key would stand before it).
-    void expect_terminal_restored(const std::string& status) const
-    {
+    void expect_terminal_restored(const std::string& status) const {
         ASSERT_TRUE(testkit::eventually([this] { return at_prompt(); })) << screen();
         type("echo STATUS=$?; stty -a > " + m_dir + "/modes && mv " + m_dir + "/modes " + m_dir + "/stty-after");
         ASSERT_TRUE(testkit::eventually([this] { return access((m_dir + "/stty-after").c_str(), F_OK) == 0; }))
@@ -110,8 +98,7 @@ protected:
     std::string m_dir, m_tty;
 };
 
-TEST_F(PointdistTerminal, ClearsTheScreenAndTakesOneKeyUnechoed)
-{
+TEST_F(PointdistTerminal, ClearsTheScreenAndTakesOneKeyUnechoed) {
     struct Case {
         std::string key, getch;
     };
@@ -130,16 +117,14 @@ TEST_F(PointdistTerminal, ClearsTheScreenAndTakesOneKeyUnechoed)
     }
 }
 
-TEST_F(PointdistTerminal, CtrlCInGetchGivesTheTerminalBack)
-{
+TEST_F(PointdistTerminal, CtrlCInGetchGivesTheTerminalBack) {
     await_getch();
     send("C-c");
     expect_terminal_restored("130");
     EXPECT_EQ(trace(), std::vector<std::string>{});
 }
 
-TEST_F(PointdistTerminal, CtrlZGivesTheTerminalBackAndFgTakesTheKeyUnechoed)
-{
+TEST_F(PointdistTerminal, CtrlZGivesTheTerminalBackAndFgTakesTheKeyUnechoed) {
     await_getch();
     send("C-z");
     ASSERT_TRUE(testkit::eventually([this] { return screen().find("Stopped") != std::string::npos; })) << screen();

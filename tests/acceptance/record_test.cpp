@@ -13,7 +13,6 @@
 
 namespace {
 
-
 int red_squares(const std::vector<std::uint8_t>& picture) {
     int n = 0;
     for (int i = 0; i < 4; ++i) n += testkit::pixel(picture, i * 80 + 20, 420) == 12;
@@ -57,12 +56,15 @@ TEST_P(RecordSignal, RunEndedByASignalLeavesAGifThatDecodes) {
     // keyecho draws four squares 200 ms apart, then waits for a key on a pipe
     // that stays open: the signal comes at that wait (its snapshot is there),
     // when three frames are written and the fourth picture is pending.
-    const testkit::Run run = testkit::sh(
-        "cd " + dir + " && unset VGALAB_TRACE; export ASAN_OPTIONS=detect_leaks=0; mkfifo keys; "
-        "VGALAB_CLOCK=real VGALAB_DISPLAY=headless VGALAB_SNAPSHOT=" + dir + "/snap VGALAB_RECORD=" + dir +
-        "/run.gif " + testkit::bin_dir() + "/keyecho <>keys & pid=$!; "
-        "n=0; until [ -e snap-1.png ] || [ $n -ge 400 ]; do sleep 0.05; n=$((n + 1)); done; "
-        "kill -s " + sigabbrev_np(GetParam()) + " $pid; wait $pid; echo $?");
+    const testkit::Run run =
+        testkit::sh("cd " + dir +
+                    " && unset VGALAB_TRACE; export ASAN_OPTIONS=detect_leaks=0; mkfifo keys; "
+                    "VGALAB_CLOCK=real VGALAB_DISPLAY=headless VGALAB_SNAPSHOT=" +
+                    dir + "/snap VGALAB_RECORD=" + dir + "/run.gif " + testkit::bin_dir() +
+                    "/keyecho <>keys & pid=$!; "
+                    "n=0; until [ -e snap-1.png ] || [ $n -ge 400 ]; do sleep 0.05; n=$((n + 1)); done; "
+                    "kill -s " +
+                    sigabbrev_np(GetParam()) + " $pid; wait $pid; echo $?");
     EXPECT_EQ(run.out, std::to_string(128 + GetParam()) + "\n");  // ended by the signal
     const auto frames = testkit::read_gif(dir + "/run.gif");
     ASSERT_EQ(frames.size(), 3u) << "the recording does not decode, or lost its whole frames";
@@ -81,8 +83,8 @@ TEST(Record, NoFrameButTheLastIsUnderFourCentisecondsAndTheLastHoldsTwoSeconds) 
         const char* program;
         bool clears_at_the_end;  // cleardevice after the last key, before closegraph
     };
-    const Case cases[] = {{"rosette", false}, {"pixelprobe", false}, {"mazedemo", false}, {"colonysim", true},
-                          {"keyecho", false}};
+    const Case cases[] = {
+        {"rosette", false}, {"pixelprobe", false}, {"mazedemo", false}, {"colonysim", true}, {"keyecho", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         const testkit::Run run = testkit::run(c.program, {.input = "q1\n", .env = {{"VGALAB_RECORD", "run.gif"}}});

@@ -28,8 +28,7 @@ const std::vector<Kind> kinds = {{2, 10}, {6, 20}, {5, 15}};  // in order of bir
 
 }  // namespace
 
-TEST(RingclockRun, AlarmsFollowFromTheBirthSecondsAndTheRunEnds)
-{
+TEST(RingclockRun, AlarmsFollowFromTheBirthSecondsAndTheRunEnds) {
     // "y" is typed while the objects run: it ends the final wait.
     const testkit::Run run = testkit::run("ringclock", {.input = "xy", .env = {}});
     ASSERT_FALSE(run.timed_out);
@@ -117,8 +116,7 @@ TEST(RingclockRun, AlarmsFollowFromTheBirthSecondsAndTheRunEnds)
     EXPECT_EQ(run.trace(), expected_trace);
 }
 
-TEST(RingclockRun, EndOfInputEndsBothWaits)
-{
+TEST(RingclockRun, EndOfInputEndsBothWaits) {
     const testkit::Run run = testkit::run("ringclock", {.input = "", .env = {}});
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.status, 0);
@@ -129,8 +127,7 @@ TEST(RingclockRun, EndOfInputEndsBothWaits)
 
 // On a terminal, a key typed while the ring runs is neither shown nor lost: it
 // ends the final wait, and the terminal is left as it was found.
-TEST(RingclockTerminal, AKeyTypedDuringTheRunIsNotShownAndEndsTheLastWait)
-{
+TEST(RingclockTerminal, AKeyTypedDuringTheRunIsNotShownAndEndsTheLastWait) {
     if (!testkit::have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
     // On the real clock the ring runs for about 21 s: time to type into it.
     const testkit::TerminalRun run("ringclock", "VGALAB_CLOCK=real", 80, 50);
@@ -152,8 +149,7 @@ TEST(RingclockTerminal, AKeyTypedDuringTheRunIsNotShownAndEndsTheLastWait)
 // The start key on a script at 0.5 s: the objects are born in seconds 0, 1 and
 // 3, and every alarm falls where the schedule for a key in second 0 puts it;
 // the run is the same, byte for byte, every time.
-TEST(RingclockRun, AScriptedKeyInSecondZeroGivesItsSchedule)
-{
+TEST(RingclockRun, AScriptedKeyInSecondZeroGivesItsSchedule) {
     testkit::TempDir temp("vgalab-keys");
     std::ofstream(temp.path("keys")) << "0.5 x\n";
     const testkit::Options options{.input = "", .env = {{"VGALAB_KEYS", temp.path("keys")}}};

@@ -11,7 +11,10 @@ namespace {
 // The key that ends the wait is already there when the drawing is done, or
 // standard input is at its end: either way the program finishes at once.
 TEST(Rosette, DrawsTheRoseThenWaitsForAKey) {
-    struct Case { const char* input; const char* getch; };
+    struct Case {
+        const char* input;
+        const char* getch;
+    };
     for (Case c : {Case{"x", "getch 120"}, Case{"\r", "getch 13"}, Case{"", "getch -1"}}) {
         SCOPED_TRACE(c.getch);
         testkit::Run run = testkit::run("rosette", {.input = c.input, .env = {}});

@@ -14,30 +14,26 @@
 namespace {
 
 // Runs the program with the answers piped on standard input.
-testkit::Run piped(const std::string& input)
-{
+testkit::Run piped(const std::string& input) {
     testkit::Options options;
     options.input = input;
     return testkit::run("sortbench", options);
 }
 
 // Lines are matched as patterns, so literal text is escaped.
-std::string literal(const std::string& text)
-{
+std::string literal(const std::string& text) {
     static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
     return std::regex_replace(text, special, R"(\$&)");
 }
 
 // A report line; the figure depends on the clock, so only its form is checked.
-std::string timing(const std::string& sort)
-{
+std::string timing(const std::string& sort) {
     return literal("The time needs to sort 29000 numbers in " + sort + " is : ") +
            R"((0|[0-9]+(\.[0-9]+)?(e[-+][0-9]+)?))" + literal(" second(s)");
 }
 
 // The console dialogue, line by line, for the names typed (as echoed back).
-std::vector<std::string> dialogue(const std::string& data, const std::string& out)
-{
+std::vector<std::string> dialogue(const std::string& data, const std::string& out) {
     return {
         literal("Enter a file name to store data :" + data),
         "",
@@ -58,18 +54,15 @@ std::vector<std::string> dialogue(const std::string& data, const std::string& ou
     };
 }
 
-void expect_lines(const std::string& out, const std::vector<std::string>& expected)
-{
+void expect_lines(const std::string& out, const std::vector<std::string>& expected) {
     const std::vector<std::string> lines = testkit::split_lines(out);
     ASSERT_EQ(lines.size(), expected.size()) << out;
     for (std::size_t i = 0; i < lines.size(); i++) {
-        EXPECT_TRUE(std::regex_match(lines[i], std::regex(expected[i])))
-            << "line " << i + 1 << ": " << lines[i];
+        EXPECT_TRUE(std::regex_match(lines[i], std::regex(expected[i]))) << "line " << i + 1 << ": " << lines[i];
     }
 }
 
-std::vector<int> numbers(const std::string& path)
-{
+std::vector<int> numbers(const std::string& path) {
     std::vector<int> values;
     for (const std::string& line : testkit::split_lines(testkit::read_file(path))) {
         // Plain decimal digits: no sign, no leading zero, no spaces.
@@ -85,8 +78,7 @@ std::vector<int> numbers(const std::string& path)
     return values;
 }
 
-TEST(Sortbench, WritesSortsAndReportsAllFourTimings)
-{
+TEST(Sortbench, WritesSortsAndReportsAllFourTimings) {
     const testkit::Run run = piped("data\nout\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
@@ -102,8 +94,7 @@ TEST(Sortbench, WritesSortsAndReportsAllFourTimings)
     EXPECT_EQ(numbers(run.path("out")), sorted);
 }
 
-TEST(Sortbench, SameNameTwiceLeavesTheSortedNumbersInTheFile)
-{
+TEST(Sortbench, SameNameTwiceLeavesTheSortedNumbersInTheFile) {
     const testkit::Run run = piped("data\ndata\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
@@ -113,8 +104,7 @@ TEST(Sortbench, SameNameTwiceLeavesTheSortedNumbersInTheFile)
     EXPECT_TRUE(std::is_sorted(data.begin(), data.end()));
 }
 
-TEST(Sortbench, LongNamesAreCutToSevenCharacters)
-{
+TEST(Sortbench, LongNamesAreCutToSevenCharacters) {
     const testkit::Run run = piped("datafile1\nabcdefg\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
@@ -129,8 +119,7 @@ TEST(Sortbench, LongNamesAreCutToSevenCharacters)
 // What the system says when this process tries to create the file: /sys
 // refuses new files even to root, which makes it a permission case that holds
 // whoever runs the tests.
-std::string refusal(const char* path)
-{
+std::string refusal(const char* path) {
     std::FILE* file = std::fopen(path, "w");
     if (file != nullptr) {
         std::fclose(file);
@@ -140,8 +129,7 @@ std::string refusal(const char* path)
     return std::strerror(errno);
 }
 
-TEST(Sortbench, FaultsStopWithAMessageAndStatus1)
-{
+TEST(Sortbench, FaultsStopWithAMessageAndStatus1) {
     const std::string denied = refusal("/sys/x");
     struct Case {
         std::string input, err;
@@ -171,8 +159,7 @@ TEST(Sortbench, FaultsStopWithAMessageAndStatus1)
 
 // On a terminal the names are read with the terminal held unechoed and key
 // by key: the platform edits the line (backspace) and echoes it.
-TEST(Sortbench, NamesTypedOnATerminalAreEditedAndEchoedByTheProgram)
-{
+TEST(Sortbench, NamesTypedOnATerminalAreEditedAndEchoedByTheProgram) {
     if (!testkit::have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
     const testkit::TerminalRun run("sortbench");
     ASSERT_TRUE(run.shows("Enter a file name to store data :")) << run.tmux().history();
@@ -196,8 +183,7 @@ TEST(Sortbench, NamesTypedOnATerminalAreEditedAndEchoedByTheProgram)
 
 // Stopped by Ctrl+Z while it waits for a name, sortbench gives the shell the
 // terminal as it found it; after fg it holds it again and reads the name.
-TEST(Sortbench, CtrlZAtAPromptGivesTheTerminalBackUntilFg)
-{
+TEST(Sortbench, CtrlZAtAPromptGivesTheTerminalBackUntilFg) {
     if (!testkit::have_tool("tmux") || !testkit::have_tool("bash")) GTEST_SKIP() << "tmux or bash is not installed";
     const testkit::TerminalRun run("sortbench", "", 80, 24, true);
     ASSERT_TRUE(run.shows("Enter a file name to store data :")) << run.tmux().history();

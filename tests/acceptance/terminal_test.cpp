@@ -3,16 +3,16 @@
 // after Ctrl+C.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "testkit.h"
@@ -23,7 +23,6 @@ using namespace std::chrono_literals;
 using testkit::eventually;
 using testkit::palette;
 using testkit::shell;
-
 
 struct Cell {
     std::string text;
@@ -80,15 +79,16 @@ protected:
         m_dir = m_temp.path();
         // The shell notes the terminal's modes before and after; its trap keeps
         // it alive through Ctrl+C so that it can report the program's status.
-        std::ofstream(m_dir + "/run.sh")
-            << "trap : INT\n"
-            << "echo BEFORE-MARK\n"
-            << "stty -a > " << m_dir << "/stty-before\n"
-            << "VGALAB_DISPLAY=terminal VGALAB_CLOCK=virtual VGALAB_TRACE=" << m_dir << "/trace "
-            << "sh -c 'echo $$ > " << m_dir << "/pid; exec " << testkit::bin_dir() << "/keyecho'\n"
-            << "echo STATUS=$?\n"
-            << "stty -a > " << m_dir << "/stty-after\n"
-            << "sleep 600\n";
+        std::ofstream(m_dir + "/run.sh") << "trap : INT\n"
+                                         << "echo BEFORE-MARK\n"
+                                         << "stty -a > " << m_dir << "/stty-before\n"
+                                         << "VGALAB_DISPLAY=terminal VGALAB_CLOCK=virtual VGALAB_TRACE=" << m_dir
+                                         << "/trace "
+                                         << "sh -c 'echo $$ > " << m_dir << "/pid; exec " << testkit::bin_dir()
+                                         << "/keyecho'\n"
+                                         << "echo STATUS=$?\n"
+                                         << "stty -a > " << m_dir << "/stty-after\n"
+                                         << "sleep 600\n";
         m_tmux.emplace("sh " + m_dir + "/run.sh", 100, 40);
     }
 
@@ -187,19 +187,18 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignalTest, ::testing::Values(SIGUSR1,
 TEST_F(TerminalTest, CtrlZGivesTheTerminalBackUntilTheProgramContinues) {
     m_tmux.reset();
     // A shell with job control, so that the program can be stopped and resumed.
-    std::ofstream(m_dir + "/run-z.sh")
-        << "set -m\n"
-        << "echo BEFORE-MARK\n"
-        << "stty -a > " << m_dir << "/stty-before\n"
-        << "VGALAB_DISPLAY=terminal VGALAB_CLOCK=virtual VGALAB_TRACE=" << m_dir << "/trace "
-        << testkit::bin_dir() << "/keyecho\n"
-        << "echo STOPPED\n"
-        << "stty -a > " << m_dir << "/stty-stopped\n"
-        << "read line\n"
-        << "fg\n"
-        << "echo STATUS=$?\n"
-        << "stty -a > " << m_dir << "/stty-after\n"
-        << "sleep 600\n";
+    std::ofstream(m_dir + "/run-z.sh") << "set -m\n"
+                                       << "echo BEFORE-MARK\n"
+                                       << "stty -a > " << m_dir << "/stty-before\n"
+                                       << "VGALAB_DISPLAY=terminal VGALAB_CLOCK=virtual VGALAB_TRACE=" << m_dir
+                                       << "/trace " << testkit::bin_dir() << "/keyecho\n"
+                                       << "echo STOPPED\n"
+                                       << "stty -a > " << m_dir << "/stty-stopped\n"
+                                       << "read line\n"
+                                       << "fg\n"
+                                       << "echo STATUS=$?\n"
+                                       << "stty -a > " << m_dir << "/stty-after\n"
+                                       << "sleep 600\n";
     m_tmux.emplace("bash " + m_dir + "/run-z.sh", 100, 40);
     auto picture_shown = [this] {
         const auto screen = parse_screen(capture(true));

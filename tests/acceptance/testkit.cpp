@@ -3,20 +3,20 @@
 #include <gif_lib.h>
 #include <png.h>
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
-#include <poll.h>
 #include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -101,7 +101,8 @@ std::optional<std::vector<std::uint8_t>> read_png_indices(const std::string& pat
     if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return std::nullopt;
     std::vector<std::uint8_t> indices(640 * 480);
     for (std::size_t i = 0; i < indices.size(); ++i) {
-        const std::uint32_t c = (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
+        const std::uint32_t c =
+            (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
         int found = -1;
         for (int k = 0; k < 16; ++k)
             if (palette[k] == c) found = k;
@@ -133,7 +134,8 @@ std::vector<GifFrame> read_gif(const std::string& path, std::vector<std::uint32_
             for (int y = 0; y < d.Height; ++y)
                 for (int x = 0; x < d.Width; ++x)
                     if (const int index = image.RasterBits[y * d.Width + x]; index != control.TransparentColor)
-                        screen[static_cast<std::size_t>((d.Top + y) * 640 + d.Left + x)] = static_cast<std::uint8_t>(index);
+                        screen[static_cast<std::size_t>((d.Top + y) * 640 + d.Left + x)] =
+                            static_cast<std::uint8_t>(index);
             frames.push_back({screen, control.DelayTime});
         }
     }
@@ -259,7 +261,8 @@ void pump(Child& child, const std::string& input, int timeout_seconds, Run& resu
             kill(child.pid, SIGKILL);
             break;
         }
-        if (poll(fds, static_cast<nfds_t>(n), static_cast<int>(std::min<std::int64_t>(left, 1000))) < 0 && errno != EINTR)
+        if (poll(fds, static_cast<nfds_t>(n), static_cast<int>(std::min<std::int64_t>(left, 1000))) < 0 &&
+            errno != EINTR)
             break;
         for (int i = 0; i < n; ++i) {
             if (!fds[i].revents) continue;
@@ -297,8 +300,8 @@ int wait_status(pid_t pid) {
 
 }  // namespace
 
-Run spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-          const std::string& dir, const std::string& input, int timeout_seconds) {
+Run spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, const std::string& dir,
+          const std::string& input, int timeout_seconds) {
     Run result;
     result.dir = dir;
     Child child = start(argv, env, dir);
@@ -353,7 +356,9 @@ std::string Tmux::run(const std::string& arguments) const {
     return r.out;
 }
 
-std::string Tmux::capture(bool colours) const { return run(std::string("capture-pane -p ") + (colours ? "-e -N " : "") + "-t t"); }
+std::string Tmux::capture(bool colours) const {
+    return run(std::string("capture-pane -p ") + (colours ? "-e -N " : "") + "-t t");
+}
 
 std::string Tmux::format(const std::string& format) const {
     std::string out = run("display -p -t t '" + format + "'");
@@ -367,8 +372,7 @@ void Tmux::send(const std::string& keys) const { run("send-keys -t t " + keys); 
 
 namespace {
 // The script a TerminalRun's pane runs, written into `dir`; its path.
-std::string terminal_script(const TempDir& dir, const std::string& program, const std::string& env,
-                            bool job_control) {
+std::string terminal_script(const TempDir& dir, const std::string& program, const std::string& env, bool job_control) {
     const std::string path = dir.path("run.sh");
     std::ofstream(path) << (job_control ? "set -m\n" : "") << "cd " << quoted(dir.path()) << "\n"
                         << "stty -a > stty-before\n"
@@ -386,8 +390,7 @@ std::string terminal_script(const TempDir& dir, const std::string& program, cons
 }
 }  // namespace
 
-TerminalRun::TerminalRun(const std::string& program, const std::string& env, int width, int height,
-                         bool job_control)
+TerminalRun::TerminalRun(const std::string& program, const std::string& env, int width, int height, bool job_control)
     : m_dir("vgalab-terminal-run"),
       m_tmux((job_control ? "bash " : "sh ") + terminal_script(m_dir, program, env, job_control), width, height),
       m_tty(m_tmux.format("#{pane_tty}")) {}

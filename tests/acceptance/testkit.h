@@ -29,10 +29,10 @@ private:
 };
 
 struct Run {
-    int status = -1;        // exit status, or 128 + signal number
-    std::string out;        // standard output
-    std::string err;        // standard error
-    std::string dir;        // the fresh temporary folder it ran in (removed with the last copy of this Run)
+    int status = -1;  // exit status, or 128 + signal number
+    std::string out;  // standard output
+    std::string err;  // standard error
+    std::string dir;  // the fresh temporary folder it ran in (removed with the last copy of this Run)
     bool timed_out = false;
     std::shared_ptr<TempDir> owner;
 
@@ -45,8 +45,8 @@ struct Run {
 };
 
 struct Options {
-    std::string input;                          // piped to standard input, then closed
-    std::map<std::string, std::string> env;     // on top of the defaults below
+    std::string input;                       // piped to standard input, then closed
+    std::map<std::string, std::string> env;  // on top of the defaults below
     int timeout_seconds = 60;
 };
 
@@ -58,8 +58,8 @@ Run run(const std::string& program, const Options& options = {});
 
 // Runs argv[0] (a path) with exactly `env`, in `dir`, standard input fed from
 // `input` and closed. The Run's dir is `dir`; it owns no folder.
-Run spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-          const std::string& dir, const std::string& input = "", int timeout_seconds = 60);
+Run spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, const std::string& dir,
+          const std::string& input = "", int timeout_seconds = 60);
 // The environment of this process, as a map.
 std::map<std::string, std::string> environment();
 
@@ -119,10 +119,10 @@ public:
 
     // Runs `tmux ARGUMENTS` on this server; its standard output.
     std::string run(const std::string& arguments) const;
-    std::string capture(bool colours = false) const;  // the pane's text (with colours: -e -N)
-    std::string history() const;  // the pane's text with all that scrolled off above it
+    std::string capture(bool colours = false) const;      // the pane's text (with colours: -e -N)
+    std::string history() const;                          // the pane's text with all that scrolled off above it
     std::string format(const std::string& format) const;  // display -p, without the line end
-    void send(const std::string& keys) const;  // send-keys KEYS (tmux's key names, or -l 'text')
+    void send(const std::string& keys) const;             // send-keys KEYS (tmux's key names, or -l 'text')
 
 private:
     TempDir m_dir;

@@ -2,6 +2,7 @@
 // surface, its keys reach getch and console input, and closing it ends the run.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -11,7 +12,6 @@
 #include <string>
 #include <thread>
 #include <utility>
-#include <unistd.h>
 
 #include "testkit.h"
 #include "x_server.h"
@@ -29,7 +29,6 @@ using testkit::eventually;
 // (xdotool's --sync) must not hold the suite up.
 std::string shell(const std::string& command) { return testkit::shell_line("timeout 10 " + command); }
 bool have(const char* tool) { return testkit::have_tool(tool); }
-
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -51,7 +50,8 @@ protected:
     // its first key wait.
     void start() {
         m_run = std::async(std::launch::async, [this] {
-            return testkit::run("keyecho", {.input = "", .env = {{"VGALAB_DISPLAY", "window"},
+            return testkit::run("keyecho", {.input = "",
+                                            .env = {{"VGALAB_DISPLAY", "window"},
                                                     {"VGALAB_SNAPSHOT", m_dir + "/snap"},
                                                     {"VGALAB_TRACE", m_dir + "/trace"}},
                                             .timeout_seconds = 30});
@@ -131,9 +131,8 @@ TEST_F(WindowTest, ShowsTheSurfaceAndTakesItsKeys) {
     std::vector<std::string> getch;
     for (const auto& line : testkit::split_lines(testkit::read_file(m_dir + "/trace")))
         if (line.rfind("getch ", 0) == 0) getch.push_back(line);
-    const std::vector<std::string> expected = {"getch 97", "getch 0",  "getch 72",  "getch 0",
-                                               "getch 59", "getch 9",  "getch 13", "getch 113",
-                                               "getch 32"};
+    const std::vector<std::string> expected = {"getch 97", "getch 0",  "getch 72",  "getch 0", "getch 59",
+                                               "getch 9",  "getch 13", "getch 113", "getch 32"};
     EXPECT_EQ(getch, expected);
     EXPECT_TRUE(window_gone());
 }
@@ -262,12 +261,13 @@ TEST(WindowLibrary, AWindowWithoutALoadableSdlFallsBackAsWithoutAServer) {
     std::fclose(broken);
     const char* inherited = std::getenv("LD_LIBRARY_PATH");
     const std::string path = libs.path() + (inherited ? std::string(":") + inherited : "");
-    const testkit::Run chosen =
-        testkit::run("rosette", {.input = "x", .env = {{"VGALAB_DISPLAY", "window"}, {"LD_LIBRARY_PATH", path}, {"DISPLAY", ":0"}}});
+    const testkit::Run chosen = testkit::run(
+        "rosette", {.input = "x", .env = {{"VGALAB_DISPLAY", "window"}, {"LD_LIBRARY_PATH", path}, {"DISPLAY", ":0"}}});
     EXPECT_EQ(chosen.status, 255);
-    EXPECT_NE(chosen.err.find("vgalab: cannot open a window: SDL2 cannot be loaded ("), std::string::npos) << chosen.err;
-    const testkit::Run automatic =
-        testkit::run("rosette", {.input = "x", .env = {{"VGALAB_DISPLAY", "auto"}, {"LD_LIBRARY_PATH", path}, {"DISPLAY", ":0"}}});
+    EXPECT_NE(chosen.err.find("vgalab: cannot open a window: SDL2 cannot be loaded ("), std::string::npos)
+        << chosen.err;
+    const testkit::Run automatic = testkit::run(
+        "rosette", {.input = "x", .env = {{"VGALAB_DISPLAY", "auto"}, {"LD_LIBRARY_PATH", path}, {"DISPLAY", ":0"}}});
     EXPECT_EQ(automatic.status, 0) << automatic.err;
     EXPECT_EQ(automatic.err, "");
     EXPECT_TRUE(automatic.snapshot(1).has_value());
@@ -276,11 +276,13 @@ TEST(WindowLibrary, AWindowWithoutALoadableSdlFallsBackAsWithoutAServer) {
 // Start-up pays only for what every run needs: the window's library is loaded
 // when a window is asked for, never at start.
 TEST(WindowLibrary, NoProgramLoadsItAtStart) {
-    for (const std::string& program : testkit::split_lines(testkit::read_file(std::string(VGALAB_SOURCE_DIR) + "/programs.txt"))) {
+    for (const std::string& program :
+         testkit::split_lines(testkit::read_file(std::string(VGALAB_SOURCE_DIR) + "/programs.txt"))) {
         if (program.empty() || program[0] == '#') continue;
         SCOPED_TRACE(program);
         // The dynamic loader lists what it loads for a program and stops (as ldd does).
-        const testkit::Run run = testkit::spawn({testkit::bin_dir() + "/" + program}, {{"LD_TRACE_LOADED_OBJECTS", "1"}}, ".");
+        const testkit::Run run =
+            testkit::spawn({testkit::bin_dir() + "/" + program}, {{"LD_TRACE_LOADED_OBJECTS", "1"}}, ".");
         EXPECT_EQ(run.status, 0);
         EXPECT_NE(run.out.find("libc.so"), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("SDL"), std::string::npos) << run.out;

@@ -4,10 +4,10 @@
 // passing for a success.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <regex>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "testkit.h"
@@ -23,7 +23,8 @@ struct ShellRun {
     explicit ShellRun(const std::string& command) {
         run = testkit::sh("cd '" + dir.path() + "' && export PATH='" + testkit::bin_dir() +
                           "':$PATH VGALAB_CLOCK=virtual VGALAB_DISPLAY=headless ASAN_OPTIONS=detect_leaks=0 && "
-                          "unset VGALAB_TRACE VGALAB_SNAPSHOT VGALAB_RECORD && " + command);
+                          "unset VGALAB_TRACE VGALAB_SNAPSHOT VGALAB_RECORD && " +
+                          command);
     }
     std::string path(const std::string& name) const { return dir.path(name); }
 };
@@ -53,8 +54,9 @@ TEST(SortbenchWrite, FileSizeLimitIsReportedNotFatal) {
 
 TEST(SortbenchWrite, PipeWhoseReaderLeftIsReportedNotFatal) {
     // The reader takes one byte and goes; the next writes find no reader.
-    const ShellRun shell("mkfifo fifo && { head -c 1 fifo >/dev/null & } && "
-                         "printf 'fifo\\nout\\n' | sortbench >/dev/null; status=$?; wait; exit $status");
+    const ShellRun shell(
+        "mkfifo fifo && { head -c 1 fifo >/dev/null & } && "
+        "printf 'fifo\\nout\\n' | sortbench >/dev/null; status=$?; wait; exit $status");
     EXPECT_EQ(shell.run.err, "sortbench: cannot write fifo: Broken pipe\n");
     EXPECT_EQ(shell.run.status, 1);
 }

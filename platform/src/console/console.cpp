@@ -136,8 +136,8 @@ istream& read_integer(istream& is, T& v) {
     vgalab::Console& con = console();
     vgalab::LineBuffer& in = con.in();
     if (in.failed || !con.skip_space()) return is;
-    const auto number = vgalab::parse_integer(std::string_view(in.line).substr(in.pos),
-                                              std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+    const auto number = vgalab::parse_integer(std::string_view(in.line).substr(in.pos), std::numeric_limits<T>::min(),
+                                              std::numeric_limits<T>::max());
     using Status = vgalab::ParsedNumber::Status;
     if (number.status == Status::none) {
         in.failed = true;

@@ -1,11 +1,11 @@
 #include "console/console_io.h"
 
+#include <poll.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <poll.h>
-#include <unistd.h>
 
 #include "console/input.h"
 #include "console/key_script.h"
@@ -83,16 +83,13 @@ void Console::write(const char* text, std::size_t size) {
 void Console::echo(const char* text, std::size_t size) {
     if (m_input.is_terminal() && !line_input_from_keys()) {
         // The terminal has shown it already.
-        if (m_screen.is_open())
-            m_screen.surface().console_write(std::string_view(text, size));
+        if (m_screen.is_open()) m_screen.surface().console_write(std::string_view(text, size));
         return;
     }
     write(text, size);
 }
 
-bool Console::line_input_from_keys() const {
-    return m_script || m_screen.keys_from_display() || m_input.held();
-}
+bool Console::line_input_from_keys() const { return m_script || m_screen.keys_from_display() || m_input.held(); }
 
 int Console::next_key() {
     claim();
@@ -177,8 +174,9 @@ bool Console::fetch() {
     } else {
         bool timed_out = false;
         // Blocks until a line comes or the display is due a present.
-        do got = m_input.read_line(m_in.line, m_screen.wait_budget_ms(), timed_out), m_screen.pump(),
-           m_screen.present_while_waiting();
+        do
+            got = m_input.read_line(m_in.line, m_screen.wait_budget_ms(), timed_out), m_screen.pump(),
+            m_screen.present_while_waiting();
         while (!got && timed_out);
         // Blank lines that follow, already read, come along: a reader skips
         // them all alike, and a run of them is echoed (and scrolled) at once.

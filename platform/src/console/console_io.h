@@ -21,8 +21,8 @@ class Trace;
 struct LineBuffer {
     std::string line;
     std::size_t pos = 0;
-    bool failed = false;  // a read failed; reads do nothing until cleared
-    bool end = false;     // the end of input was reached
+    bool failed = false;        // a read failed; reads do nothing until cleared
+    bool end = false;           // the end of input was reached
     bool out_of_range = false;  // the failed read was of a number too large for its variable
 };
 

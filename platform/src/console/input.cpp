@@ -1,9 +1,9 @@
 #include "console/input.h"
 
-#include <cerrno>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "console/terminal_guard.h"
 

@@ -2,11 +2,11 @@
 // byte stream, which is the real standard input or, in tests, a string.
 #pragma once
 
+#include <termios.h>
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
-#include <termios.h>
 
 #include "console/keyboard.h"
 

@@ -1,8 +1,8 @@
 #include "console/key_script.h"
 
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 
 #include "console/keyboard.h"
 
@@ -16,12 +16,12 @@ struct Named {
 };
 
 constexpr Named named_keys[] = {
-    {"Up", scan::up},         {"Down", scan::down},     {"Left", scan::left},    {"Right", scan::right},
-    {"Home", scan::home},     {"End", scan::end},       {"PgUp", scan::page_up}, {"PgDn", scan::page_down},
-    {"Ins", scan::insert},    {"Del", scan::del},       {"F1", scan::f1},        {"F2", scan::f1 + 1},
-    {"F3", scan::f1 + 2},     {"F4", scan::f1 + 3},     {"F5", scan::f1 + 4},    {"F6", scan::f1 + 5},
-    {"F7", scan::f1 + 6},     {"F8", scan::f1 + 7},     {"F9", scan::f1 + 8},    {"F10", scan::f1 + 9},
-    {"F11", scan::f11},       {"F12", scan::f12},
+    {"Up", scan::up},      {"Down", scan::down}, {"Left", scan::left},    {"Right", scan::right},
+    {"Home", scan::home},  {"End", scan::end},   {"PgUp", scan::page_up}, {"PgDn", scan::page_down},
+    {"Ins", scan::insert}, {"Del", scan::del},   {"F1", scan::f1},        {"F2", scan::f1 + 1},
+    {"F3", scan::f1 + 2},  {"F4", scan::f1 + 3}, {"F5", scan::f1 + 4},    {"F6", scan::f1 + 5},
+    {"F7", scan::f1 + 6},  {"F8", scan::f1 + 7}, {"F9", scan::f1 + 8},    {"F10", scan::f1 + 9},
+    {"F11", scan::f11},    {"F12", scan::f12},
 };
 
 int hex_digit(char c) {
@@ -93,9 +93,7 @@ bool parse_keys(std::string_view text, std::vector<int>& codes, std::string& err
                 i += 2;
                 break;
             }
-            default:
-                error = std::string("unknown escape \\") + e;
-                return false;
+            default: error = std::string("unknown escape \\") + e; return false;
             }
             continue;
         }

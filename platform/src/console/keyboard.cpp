@@ -14,17 +14,16 @@ struct Sequence {
 
 // What common terminals send for the cursor and function keys (xterm, VT220, linux console).
 constexpr Sequence sequences[] = {
-    {"\x1b[A", scan::up}, {"\x1b[B", scan::down}, {"\x1b[C", scan::right}, {"\x1b[D", scan::left},
-    {"\x1bOA", scan::up}, {"\x1bOB", scan::down}, {"\x1bOC", scan::right}, {"\x1bOD", scan::left},
-    {"\x1b[H", scan::home}, {"\x1b[F", scan::end}, {"\x1bOH", scan::home}, {"\x1bOF", scan::end},
-    {"\x1b[1~", scan::home}, {"\x1b[4~", scan::end}, {"\x1b[7~", scan::home}, {"\x1b[8~", scan::end},
-    {"\x1b[2~", scan::insert}, {"\x1b[3~", scan::del}, {"\x1b[5~", scan::page_up}, {"\x1b[6~", scan::page_down},
-    {"\x1bOP", scan::f1}, {"\x1bOQ", scan::f1 + 1}, {"\x1bOR", scan::f1 + 2}, {"\x1bOS", scan::f1 + 3},
-    {"\x1b[11~", scan::f1}, {"\x1b[12~", scan::f1 + 1}, {"\x1b[13~", scan::f1 + 2}, {"\x1b[14~", scan::f1 + 3},
-    {"\x1b[[A", scan::f1}, {"\x1b[[B", scan::f1 + 1}, {"\x1b[[C", scan::f1 + 2}, {"\x1b[[D", scan::f1 + 3},
-    {"\x1b[[E", scan::f1 + 4},
-    {"\x1b[15~", scan::f1 + 4}, {"\x1b[17~", scan::f1 + 5}, {"\x1b[18~", scan::f1 + 6}, {"\x1b[19~", scan::f1 + 7},
-    {"\x1b[20~", scan::f1 + 8}, {"\x1b[21~", scan::f1 + 9},
+    {"\x1b[A", scan::up},       {"\x1b[B", scan::down},     {"\x1b[C", scan::right},    {"\x1b[D", scan::left},
+    {"\x1bOA", scan::up},       {"\x1bOB", scan::down},     {"\x1bOC", scan::right},    {"\x1bOD", scan::left},
+    {"\x1b[H", scan::home},     {"\x1b[F", scan::end},      {"\x1bOH", scan::home},     {"\x1bOF", scan::end},
+    {"\x1b[1~", scan::home},    {"\x1b[4~", scan::end},     {"\x1b[7~", scan::home},    {"\x1b[8~", scan::end},
+    {"\x1b[2~", scan::insert},  {"\x1b[3~", scan::del},     {"\x1b[5~", scan::page_up}, {"\x1b[6~", scan::page_down},
+    {"\x1bOP", scan::f1},       {"\x1bOQ", scan::f1 + 1},   {"\x1bOR", scan::f1 + 2},   {"\x1bOS", scan::f1 + 3},
+    {"\x1b[11~", scan::f1},     {"\x1b[12~", scan::f1 + 1}, {"\x1b[13~", scan::f1 + 2}, {"\x1b[14~", scan::f1 + 3},
+    {"\x1b[[A", scan::f1},      {"\x1b[[B", scan::f1 + 1},  {"\x1b[[C", scan::f1 + 2},  {"\x1b[[D", scan::f1 + 3},
+    {"\x1b[[E", scan::f1 + 4},  {"\x1b[15~", scan::f1 + 4}, {"\x1b[17~", scan::f1 + 5}, {"\x1b[18~", scan::f1 + 6},
+    {"\x1b[19~", scan::f1 + 7}, {"\x1b[20~", scan::f1 + 8}, {"\x1b[21~", scan::f1 + 9},
 };
 
 bool is_final_byte(char c) { return (c >= 0x40 && c <= 0x7e); }

@@ -17,10 +17,17 @@ constexpr int f11 = 133, f12 = 134;
 class KeyQueue {
 public:
     void push(int code) { m_codes.push_back(code); }
-    void push_extended(int scan_code) { push(0); push(scan_code); }
+    void push_extended(int scan_code) {
+        push(0);
+        push(scan_code);
+    }
     bool empty() const { return m_codes.empty(); }
     std::size_t size() const { return m_codes.size(); }
-    int pop() { int c = m_codes.front(); m_codes.pop_front(); return c; }
+    int pop() {
+        int c = m_codes.front();
+        m_codes.pop_front();
+        return c;
+    }
     void clear() { m_codes.clear(); }
 
 private:

@@ -10,8 +10,8 @@ namespace vgalab {
 struct ParsedNumber {
     enum class Status { ok, none, out_of_range };
     Status status = Status::none;
-    long long value = 0;   // when ok
-    std::size_t end = 0;   // just past the digits read (0 when none)
+    long long value = 0;  // when ok
+    std::size_t end = 0;  // just past the digits read (0 when none)
 };
 
 // Reads an integer at the start of `text` (no white space skipped): an

@@ -1,10 +1,10 @@
 #include "console/terminal_guard.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace vgalab::terminal_guard {
 
@@ -22,8 +22,8 @@ volatile std::sig_atomic_t g_ending = 0;
 // Every signal whose default action ends the process, but the two that only
 // report a failed write (SIGPIPE, SIGXFSZ: ignored, so that the write fails
 // with its error and is reported) and the real-time ones (added at run time).
-constexpr int fatal_signals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
-                                 SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
+constexpr int fatal_signals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                                 SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
                                  SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 
 termios g_resume_modes{};

@@ -15,11 +15,11 @@
 #include <atomic>
 #include <cerrno>
 
+#include "console/terminal_guard.h"
 #include "files/frame_timing.h"
 #include "files/gif_writer.h"
 #include "files/recorder.h"
 #include "picture/surface.h"
-#include "console/terminal_guard.h"
 
 namespace vgalab {
 namespace {
@@ -30,7 +30,7 @@ namespace {
 // closed with the trailer, leaving a GIF that decodes.
 struct GifFile {
     int fd = -1;
-    int error = 0;           // errno of the write that failed
+    int error = 0;  // errno of the write that failed
     std::int64_t written = 0;
     std::int64_t whole = 0;     // bytes up to the end of the last whole frame
     std::int64_t previous = 0;  // ... and of the one before, in case the trailer does not fit after it
@@ -118,8 +118,7 @@ std::uint8_t* row_of(std::vector<std::uint8_t>& picture, int y) {
 
 class GifRecorder final : public Recorder {
 public:
-    GifRecorder(std::unique_ptr<GifFile> file, std::string path)
-        : m_file(std::move(file)), m_path(std::move(path)) {
+    GifRecorder(std::unique_ptr<GifFile> file, std::string path) : m_file(std::move(file)), m_path(std::move(path)) {
         m_pending.resize(static_cast<std::size_t>(Surface::width) * Surface::height);
         m_written.resize(m_pending.size());
     }
@@ -165,7 +164,9 @@ private:
             if (!recording()) return;
         }
         for (int y = 0; y < Surface::height; ++y)
-            if (changed(y)) std::memcpy(row_of(m_pending, y), pixels + static_cast<std::size_t>(y) * Surface::width, Surface::width);
+            if (changed(y))
+                std::memcpy(row_of(m_pending, y), pixels + static_cast<std::size_t>(y) * Surface::width,
+                            Surface::width);
         m_pending_generation = m_generation;
     }
 
@@ -231,13 +232,13 @@ private:
 
     std::unique_ptr<GifFile> m_file;
     GifWriter m_writer;
-    std::vector<std::uint8_t> m_bytes;    // the frame being written
+    std::vector<std::uint8_t> m_bytes;  // the frame being written
     std::string m_path;
     FrameTiming m_timing;
     std::vector<std::uint8_t> m_pending;  // the picture shown now, not yet written
     std::vector<std::uint8_t> m_written;  // the picture of the last frame written
     int m_frames_written = 0;
-    std::int64_t m_changed_ns = -1;       // when a change was first seen but not yet taken
+    std::int64_t m_changed_ns = -1;  // when a change was first seen but not yet taken
     std::uint64_t m_generation = ~std::uint64_t{0};
     std::uint64_t m_taken_generation = 0;    // the surface's generation at the last look
     std::uint64_t m_pending_generation = 0;  // ... when the pending picture was copied

@@ -197,7 +197,8 @@ void GifWriter::compress(const std::uint8_t* picture, const std::uint8_t* before
     for (std::size_t at = 0; at < codes.size(); at += 255) {
         const std::size_t n = std::min<std::size_t>(255, codes.size() - at);
         out.push_back(static_cast<std::uint8_t>(n));
-        out.insert(out.end(), codes.begin() + static_cast<std::ptrdiff_t>(at), codes.begin() + static_cast<std::ptrdiff_t>(at + n));
+        out.insert(out.end(), codes.begin() + static_cast<std::ptrdiff_t>(at),
+                   codes.begin() + static_cast<std::ptrdiff_t>(at + n));
     }
     out.push_back(0);
 }

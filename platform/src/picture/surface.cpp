@@ -103,12 +103,11 @@ void Surface::fill_rect(long long left, long long top, long long right, long lon
         return;
     }
     for (long long y = top; y <= bottom; ++y)
-        std::memset(&m_screen.pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(left)], color, span);
+        std::memset(&m_screen.pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(left)], color,
+                    span);
 }
 
-void Surface::bar(int left, int top, int right, int bottom) {
-    fill_rect(left, top, right, bottom, m_fill_color);
-}
+void Surface::bar(int left, int top, int right, int bottom) { fill_rect(left, top, right, bottom, m_fill_color); }
 
 void Surface::rectangle(int left, int top, int right, int bottom) {
     line(left, top, right, top);
@@ -158,9 +157,11 @@ void Surface::line(int x1, int y1, int x2, int y2) {
         const std::int64_t major = major0 + smajor * k;
         const std::int64_t minor = minor0 + sminor * q;
         if (x_major)
-            plot(static_cast<int>(major), minor < INT32_MIN || minor > INT32_MAX ? -1 : static_cast<int>(minor), m_color);
+            plot(static_cast<int>(major), minor < INT32_MIN || minor > INT32_MAX ? -1 : static_cast<int>(minor),
+                 m_color);
         else
-            plot(minor < INT32_MIN || minor > INT32_MAX ? -1 : static_cast<int>(minor), static_cast<int>(major), m_color);
+            plot(minor < INT32_MIN || minor > INT32_MAX ? -1 : static_cast<int>(minor), static_cast<int>(major),
+                 m_color);
         r += two_m;
         if (r >= two_n) {
             r -= two_n;
@@ -224,7 +225,8 @@ void Surface::text(int x, int y, std::string_view s) {
         for (int row = 0; row < 8; ++row) {
             const unsigned bits = rows[row];
             if (bits == 0) continue;
-            std::uint8_t* p = &m_screen.pixels[static_cast<std::size_t>(y + row) * width + static_cast<std::size_t>(x0)];
+            std::uint8_t* p =
+                &m_screen.pixels[static_cast<std::size_t>(y + row) * width + static_cast<std::size_t>(x0)];
             for (int col = 0; col < 8; ++col)
                 if (bits & (0x80u >> col)) p[col] = static_cast<std::uint8_t>(m_color);
         }
@@ -252,17 +254,12 @@ bool console_step(char c, int& col, long long& row) {
         col = 0;
         ++row;
         return false;
-    case '\r':
-        col = 0;
-        return false;
+    case '\r': col = 0; return false;
     case '\b':
         if (col > 0) --col;
         return false;
-    case '\a':
-        return false;
-    case '\t':
-        col = std::min(text_columns - 1, (col / 8 + 1) * 8);
-        return false;
+    case '\a': return false;
+    case '\t': col = std::min(text_columns - 1, (col / 8 + 1) * 8); return false;
     default:
         if (++col == text_columns) {
             col = 0;

@@ -2,9 +2,9 @@
 
 #include "host/host.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace vgalab {
 

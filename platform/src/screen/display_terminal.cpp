@@ -16,14 +16,14 @@
 #include <memory>
 #include <optional>
 
-#include "screen/display.h"
 #include "console/input.h"
 #include "console/keyboard.h"
+#include "console/terminal_guard.h"
+#include "picture/surface.h"
+#include "screen/display.h"
 #include "screen/kitty_image.h"
 #include "screen/sixel_image.h"
 #include "screen/terminal_probe.h"
-#include "picture/surface.h"
-#include "console/terminal_guard.h"
 
 namespace vgalab {
 
@@ -110,12 +110,12 @@ std::string TerminalPainter::frame(const Surface& surface, int terminal_cols, in
         out += "\x1b[2J";
     }
     const std::vector<std::uint8_t> picture = terminal_picture::downscale(surface, layout.cols, layout.rows * 2);
-    int fg = -1, bg = -1;            // colours last set in this frame
+    int fg = -1, bg = -1;  // colours last set in this frame
     int cursor_row = -1, cursor_col = -1;
     for (int row = 0; row < layout.rows; ++row) {
         for (int col = 0; col < layout.cols; ++col) {
-            const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(layout.cols) +
-                                   static_cast<std::size_t>(col);
+            const std::size_t at =
+                static_cast<std::size_t>(row) * static_cast<std::size_t>(layout.cols) + static_cast<std::size_t>(col);
             const int top = picture[(static_cast<std::size_t>(row) * 2) * static_cast<std::size_t>(layout.cols) +
                                     static_cast<std::size_t>(col)];
             const int bottom = picture[(static_cast<std::size_t>(row) * 2 + 1) * static_cast<std::size_t>(layout.cols) +
@@ -313,7 +313,7 @@ private:
     TerminalMode m_mode = TerminalMode::blocks;
     terminal_probe::Answers m_answers;
     int m_probe_cols = 0, m_probe_rows = 0;  // the size in cells when the terminal answered
-    Input* m_input = nullptr;  // standard input, held key by key while the picture shows
+    Input* m_input = nullptr;                // standard input, held key by key while the picture shows
     bool m_open = false;
     std::uint64_t m_generation_shown = 0;
     TerminalGeometry m_terminal;

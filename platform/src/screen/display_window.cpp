@@ -15,10 +15,10 @@
 #include <memory>
 #include <string>
 
-#include "screen/display.h"
 #include "console/keyboard.h"
-#include "picture/surface.h"
 #include "console/terminal_guard.h"
+#include "picture/surface.h"
+#include "screen/display.h"
 
 namespace vgalab {
 namespace {
@@ -73,11 +73,11 @@ bool load_sdl(std::string& why) {
             const char* error = ::dlerror();
             failure = std::string("SDL2 cannot be loaded (") + (error ? error : sdl_library_name) + ")";
         }
-#define VGALAB_SDL_LOAD(name)                                                                     \
-        if (handle && failure.empty()) {                                                          \
-            library.name = reinterpret_cast<decltype(library.name)>(::dlsym(handle, "SDL_" #name)); \
-            if (!library.name) failure = "SDL2 has no SDL_" #name;                                \
-        }
+#define VGALAB_SDL_LOAD(name) \
+    if (handle && failure.empty()) { \
+        library.name = reinterpret_cast<decltype(library.name)>(::dlsym(handle, "SDL_" #name)); \
+        if (!library.name) failure = "SDL2 has no SDL_" #name; \
+    }
         VGALAB_SDL_FUNCTIONS(VGALAB_SDL_LOAD)
 #undef VGALAB_SDL_LOAD
         if (failure.empty()) g_sdl = &library;
@@ -158,9 +158,9 @@ public:
             }
             m_video = true;
         }
-        m_window = g_sdl->CreateWindow(context.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    Surface::width, Surface::height,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        m_window =
+            g_sdl->CreateWindow(context.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Surface::width,
+                                Surface::height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         SDL_Surface* target = m_window ? g_sdl->GetWindowSurface(m_window) : nullptr;
         if (!target || target->format->BytesPerPixel != 4) {
             const char* reason = target ? "the window's pixels are not 32 bits" : g_sdl->GetError();
@@ -241,10 +241,13 @@ private:
         if (g_sdl->LockSurface(target) != 0) return;
         std::uint32_t colours[16];
         for (int i = 0; i < 16; ++i)
-            colours[i] = g_sdl->MapRGB(target->format, static_cast<std::uint8_t>(palette[i] >> 16),
-                                       static_cast<std::uint8_t>(palette[i] >> 8), static_cast<std::uint8_t>(palette[i]));
+            colours[i] =
+                g_sdl->MapRGB(target->format, static_cast<std::uint8_t>(palette[i] >> 16),
+                              static_cast<std::uint8_t>(palette[i] >> 8), static_cast<std::uint8_t>(palette[i]));
         auto* base = static_cast<std::uint8_t*>(target->pixels);
-        auto out_row = [&](int y) { return reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * target->pitch); };
+        auto out_row = [&](int y) {
+            return reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * target->pitch);
+        };
         if (m_redraw)
             for (int y = 0; y < target->h; ++y) std::fill_n(out_row(y), target->w, colours[0]);
         int first = Surface::height, last = -1;
@@ -254,7 +257,8 @@ private:
             first = std::min(first, sy);
             last = sy;
             const std::uint8_t* in = pixels + static_cast<std::size_t>(sy) * Surface::width;
-            const int y0 = layout.y + sy * layout.h / Surface::height, y1 = layout.y + (sy + 1) * layout.h / Surface::height;
+            const int y0 = layout.y + sy * layout.h / Surface::height,
+                      y1 = layout.y + (sy + 1) * layout.h / Surface::height;
             if (y0 == y1) continue;  // shrunk: this row is not shown
             std::uint32_t* out = out_row(y0) + layout.x;
             for (int tx = 0; tx < layout.w; ++tx) out[tx] = colours[in[tx * Surface::width / layout.w] & 15];
@@ -308,9 +312,7 @@ private:
 
     void handle(const SDL_Event& event) {
         switch (event.type) {
-        case SDL_QUIT:
-            end_program();
-            break;
+        case SDL_QUIT: end_program(); break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) end_program();
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_RESTORED)
@@ -325,11 +327,8 @@ private:
                 if (byte >= 32 && byte < 127) m_keys.push(byte);
             }
             break;
-        case SDL_KEYDOWN:
-            key_down(event.key.keysym);
-            break;
-        default:
-            break;
+        case SDL_KEYDOWN: key_down(event.key.keysym); break;
+        default: break;
         }
     }
 
@@ -383,8 +382,8 @@ private:
     KeyQueue m_keys;
     std::uint64_t m_generation_shown = 0;
     const Surface* m_shown = nullptr;  // the surface presented last (it outlives the display)
-    bool m_redraw = true;   // the whole window, its black border too
-    bool m_reshow = false;  // the window's pixels sent again as they are
+    bool m_redraw = true;              // the whole window, its black border too
+    bool m_reshow = false;             // the window's pixels sent again as they are
     int m_target_w = 0, m_target_h = 0;
 };
 
@@ -407,4 +406,3 @@ std::unique_ptr<Display> make_window_display(bool chosen) {
 }
 
 }  // namespace vgalab
-

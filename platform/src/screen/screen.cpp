@@ -126,10 +126,8 @@ void Screen::pause(std::int64_t ns) {
         if (left <= 0) return;
         const int budget = wait_budget_ms();
         const std::int64_t slice = budget < 0 ? left : std::min<std::int64_t>(left, std::max(budget, 1) * 1'000'000LL);
-        if (keys_from_display())
-            m_display->wait(m_keys, static_cast<int>((slice + 999'999) / 1'000'000));
-        else
-            m_time.real().sleep_ns(slice);
+        if (keys_from_display()) m_display->wait(m_keys, static_cast<int>((slice + 999'999) / 1'000'000));
+        else m_time.real().sleep_ns(slice);
     }
 }
 

@@ -25,9 +25,9 @@ struct ScreenSettings {
     std::string display = "auto";  // a display's name, or "auto"
     // A display of the caller's own in place of the named one (tests).
     std::optional<DisplayPlugin> custom_display;
-    std::string snapshot;  // path prefix of the snapshots; empty: none
-    std::string record;    // .gif path of the recording; empty: none
-    std::string title;     // the program's name, for the window title
+    std::string snapshot;                             // path prefix of the snapshots; empty: none
+    std::string record;                               // .gif path of the recording; empty: none
+    std::string title;                                // the program's name, for the window title
     TerminalMode terminal = TerminalMode::automatic;  // how the terminal display draws
 };
 

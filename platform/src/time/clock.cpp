@@ -8,8 +8,7 @@
 namespace vgalab {
 
 std::int64_t steady_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -49,10 +48,7 @@ RealClock& system_clock() {
 }
 
 TimeSource::TimeSource(ClockKind kind, std::int64_t epoch, RealClock* real)
-    : m_kind(kind),
-      m_epoch(epoch),
-      m_real(real),
-      m_start_real_ns(real ? real->now_ns() : steady_ns()) {}
+    : m_kind(kind), m_epoch(epoch), m_real(real), m_start_real_ns(real ? real->now_ns() : steady_ns()) {}
 
 std::int64_t TimeSource::real_ns() const { return (m_real ? m_real->now_ns() : steady_ns()) - m_start_real_ns; }
 
@@ -64,7 +60,6 @@ std::int32_t TimeSource::enter_tick(std::int64_t ns) {
     m_tick_until_ns = first_ns_of_tick(tick + 1);
     return m_tick;
 }
-
 
 std::int64_t TimeSource::calendar_seconds() {
     if (m_kind == ClockKind::virtual_time) return m_epoch + now_ns() / 1'000'000'000;

@@ -67,8 +67,8 @@ private:
 
     ClockKind m_kind;
     std::int64_t m_epoch;
-    RealClock* m_real;  // null: steady_ns(), read without a call through the interface
-    std::int64_t m_start_real_ns;   // steady clock at program start
+    RealClock* m_real;             // null: steady_ns(), read without a call through the interface
+    std::int64_t m_start_real_ns;  // steady clock at program start
     std::int64_t m_virtual_ns = 0;
     // The tick of the last reading and the nanoseconds it spans, [from, until).
     std::int32_t m_tick = 0;
