@@ -19,16 +19,13 @@ bool asknumber(const char* prompt, int& value) {
     for (;;) {
         dos::cout << prompt;
         long long answer = 0;
-        if (dos::cin >> answer) {
-            if (answer >= -largest_int - 1 && answer <= largest_int) {
-                value = static_cast<int>(answer);
-                return true;
-            }
-            dos::cout << "\n Number out of range";
-            continue;
+        const bool read = static_cast<bool>(dos::cin >> answer);
+        if (read && answer >= -largest_int - 1 && answer <= largest_int) {
+            value = static_cast<int>(answer);
+            return true;
         }
-        if (dos::cin.out_of_range()) {
-            // More digits than any variable holds: too large all the same.
+        // More digits than any variable holds is too large all the same.
+        if (read || dos::cin.out_of_range()) {
             dos::cin.clear();
             dos::cout << "\n Number out of range";
             continue;
