@@ -1,6 +1,7 @@
 #include "console/terminal_guard.h"
 
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -101,6 +102,17 @@ void take_signal(int sig, void (*handler)(int), int flags) {
 
 void at_exit() { restore(); }
 
+// Copies `sequence` (or nothing) into a buffer a handler may write out; the
+// length is zero while the bytes change, so a handler never sends half of one.
+template <std::size_t N>
+void keep_sequence(char (&buffer)[N], volatile std::sig_atomic_t& length, const char* sequence) {
+    length = 0;
+    if (!sequence) return;
+    const std::size_t n = std::min(std::strlen(sequence), N - 1);
+    std::memcpy(buffer, sequence, n);
+    length = static_cast<std::sig_atomic_t>(n);
+}
+
 }  // namespace
 
 void install() {
@@ -120,14 +132,7 @@ void install() {
     sigaction(SIGCONT, &resume, nullptr);
 }
 
-void set_exit_sequence(const char* sequence) {
-    g_exit_length = 0;
-    if (!sequence) return;
-    std::size_t n = std::strlen(sequence);
-    if (n >= sizeof g_exit_sequence) n = sizeof g_exit_sequence - 1;
-    std::memcpy(g_exit_sequence, sequence, n);
-    g_exit_length = static_cast<std::sig_atomic_t>(n);
-}
+void set_exit_sequence(const char* sequence) { keep_sequence(g_exit_sequence, g_exit_length, sequence); }
 
 void set_resume_state(const termios* modes, const char* sequence) {
     g_have_resume_modes = 0;
@@ -136,11 +141,7 @@ void set_resume_state(const termios* modes, const char* sequence) {
         g_resume_modes = *modes;
         g_have_resume_modes = 1;
     }
-    if (!sequence) return;
-    std::size_t n = std::strlen(sequence);
-    if (n >= sizeof g_resume_sequence) n = sizeof g_resume_sequence - 1;
-    std::memcpy(g_resume_sequence, sequence, n);
-    g_resume_length = static_cast<std::sig_atomic_t>(n);
+    keep_sequence(g_resume_sequence, g_resume_length, sequence);
 }
 
 bool take_resumed() {
