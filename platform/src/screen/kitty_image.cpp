@@ -85,9 +85,8 @@ std::string KittyPainter::frame(const Surface& surface, const TerminalGeometry& 
     std::string out;
     const kitty::Placement placement = kitty::fit(terminal);
     if (placement.cols == 0) return out;
-    if (!(placement == m_placement) || !(terminal == m_terminal)) {
+    if (!(terminal == m_terminal)) {
         // A new size: the terminal goes black around the picture.
-        m_placement = placement;
         m_terminal = terminal;
         out += "\x1b[0m\x1b[48;2;0;0;0m\x1b[2J";
     }

@@ -46,11 +46,10 @@ std::string erase(int id);
 class KittyPainter {
 public:
     std::string frame(const Surface& surface, const TerminalGeometry& terminal);
-    void invalidate() { m_placement = {}; }
+    void invalidate() { m_terminal = {}; }
 
 private:
-    kitty::Placement m_placement;
-    TerminalGeometry m_terminal;
+    TerminalGeometry m_terminal;  // as last drawn on; the placement follows from it
 };
 
 }  // namespace vgalab

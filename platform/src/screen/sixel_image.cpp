@@ -140,9 +140,8 @@ std::string SixelPainter::frame(const Surface& surface, const TerminalGeometry& 
         out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
     };
     const int height = Surface::height * layout.scale;
-    if (!(layout == m_layout) || !(terminal == m_terminal) || m_shown.empty()) {
+    if (!(terminal == m_terminal) || m_shown.empty()) {
         // A new size: the terminal goes black and the whole picture is sent.
-        m_layout = layout;
         m_terminal = terminal;
         out += "\x1b[0m\x1b[48;2;0;0;0m\x1b[2J";
         cup(layout.top, layout.left);

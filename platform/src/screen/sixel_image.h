@@ -43,11 +43,10 @@ std::string encode(const Surface& surface, int scale, int first_row, int last_ro
 class SixelPainter {
 public:
     std::string frame(const Surface& surface, const TerminalGeometry& terminal);
-    void invalidate() { m_layout = {}; }
+    void invalidate() { m_terminal = {}; }
 
 private:
-    sixel::Layout m_layout;
-    TerminalGeometry m_terminal;
+    TerminalGeometry m_terminal;        // as last drawn on; the layout follows from it
     std::vector<std::uint8_t> m_shown;  // the surface as last sent
 };
 
