@@ -47,17 +47,21 @@ void give_terminal_back() {
     if (g_have_saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
 }
 
+void set_handler(int sig, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(sig, &action, nullptr);
+}
+
 void on_stop(int sig) {
     const int saved_errno = errno;
     give_terminal_back();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
     // Continued: on_continue has put the display's state back.
-    struct sigaction action {};
-    action.sa_handler = on_stop;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_NODEFER;
-    sigaction(sig, &action, nullptr);
+    set_handler(sig, on_stop, SA_NODEFER);
     errno = saved_errno;
 }
 
@@ -93,11 +97,7 @@ void on_signal(int sig) {
 void take_signal(int sig, void (*handler)(int), int flags) {
     struct sigaction old {};
     if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = flags;
-    sigaction(sig, &action, nullptr);
+    set_handler(sig, handler, flags);
 }
 
 void at_exit() { restore(); }
@@ -126,10 +126,7 @@ void install() {
     take_signal(SIGTSTP, on_stop, SA_NODEFER);
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
-    struct sigaction resume {};
-    resume.sa_handler = on_continue;
-    sigemptyset(&resume.sa_mask);
-    sigaction(SIGCONT, &resume, nullptr);
+    set_handler(SIGCONT, on_continue, 0);
 }
 
 void set_exit_sequence(const char* sequence) { keep_sequence(g_exit_sequence, g_exit_length, sequence); }
