@@ -99,9 +99,8 @@ std::string TerminalPainter::frame(const Surface& surface, int terminal_cols, in
     std::string out;
     const terminal_picture::Layout layout = terminal_picture::fit(terminal_cols, terminal_rows);
     if (layout.cols == 0) return out;
-    if (!(layout == m_layout) || terminal_cols != m_terminal_cols || terminal_rows != m_terminal_rows) {
+    if (terminal_cols != m_terminal_cols || terminal_rows != m_terminal_rows) {
         // A new size: the whole terminal goes black and every cell is drawn.
-        m_layout = layout;
         m_terminal_cols = terminal_cols;
         m_terminal_rows = terminal_rows;
         m_cells.assign(static_cast<std::size_t>(layout.cols) * static_cast<std::size_t>(layout.rows), 0xFFFF);

@@ -37,10 +37,10 @@ public:
     // invalidate(), else only the cells that changed.
     std::string frame(const Surface& surface, int terminal_cols, int terminal_rows);
     // Forget what the terminal shows, so that the next frame redraws all.
-    void invalidate() { m_layout = {}; }
+    void invalidate() { m_terminal_cols = m_terminal_rows = 0; }
 
 private:
-    terminal_picture::Layout m_layout;
+    // The terminal's size as last drawn on (0 for none); the layout follows from it.
     int m_terminal_cols = 0, m_terminal_rows = 0;
     std::vector<std::uint16_t> m_cells;  // top colour << 8 | bottom colour, per cell shown
 };
