@@ -181,7 +181,7 @@ bool Console::fetch() {
         // Blank lines that follow, already read, come along: a reader skips
         // them all alike, and a run of them is echoed (and scrolled) at once.
         // Not when each wait for a line is a snapshot: each has its picture.
-        if (got && !m_screen.takes_snapshots() && m_in.line.find_first_not_of(" \t\n\r\v\f") == std::string::npos)
+        if (got && !m_screen.takes_snapshots() && std::all_of(m_in.line.begin(), m_in.line.end(), is_space))
             m_input.take_blank_lines(m_in.line);
         if (got) echo(m_in.line.data(), m_in.line.size());
     }
