@@ -44,12 +44,9 @@ bool write_png(const Surface& surface, const std::string& path, std::string& err
 std::string encode_png(const Surface& surface) {
     std::array<png_byte, palette.size() * 3> colormap;
     png_image image = palette_image(colormap);
-    // A first call with no buffer gives the size.
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, surface.pixels(), Surface::width, colormap.data())) {
-        png_image_free(&image);
-        return {};
-    }
+    // A buffer as large as the PNG can be, so that the picture is compressed
+    // once (asking for the size first would compress it twice).
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     std::string png(size, '\0');
     if (!png_image_write_to_memory(&image, png.data(), &size, 0, surface.pixels(), Surface::width, colormap.data())) {
         png_image_free(&image);
