@@ -42,6 +42,19 @@ struct FakeTerminal {
     bool pixels_in_window_size = false;  // else only the size reports tell them
 };
 
+// The size a pseudo-terminal reports for `terminal`: in cells, and in pixels
+// only where that terminal tells them so.
+winsize window_size(const FakeTerminal& terminal) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(terminal.cols);
+    size.ws_row = static_cast<unsigned short>(terminal.rows);
+    if (terminal.pixels_in_window_size) {
+        size.ws_xpixel = static_cast<unsigned short>(terminal.cols * terminal.cell_width);
+        size.ws_ypixel = static_cast<unsigned short>(terminal.rows * terminal.cell_height);
+    }
+    return size;
+}
+
 // A program on a pseudo-terminal. The other end answers the queries it
 // recognises as `terminal` would and keeps everything the program wrote.
 class PtyProgram {
@@ -76,13 +89,7 @@ public:
         for (auto& e : environment) envp.push_back(e.data());
         envp.push_back(nullptr);
 
-        winsize size{};
-        size.ws_col = static_cast<unsigned short>(terminal.cols);
-        size.ws_row = static_cast<unsigned short>(terminal.rows);
-        if (terminal.pixels_in_window_size) {
-            size.ws_xpixel = static_cast<unsigned short>(terminal.cols * terminal.cell_width);
-            size.ws_ypixel = static_cast<unsigned short>(terminal.rows * terminal.cell_height);
-        }
+        winsize size = window_size(terminal);
         int slave = -1;
         if (openpty(&m_master, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
         // The modes the terminal has before the program can change them.
@@ -127,13 +134,7 @@ public:
     // The terminal takes a new size (in cells, with or without pixels); the
     // program hears of it as from a window resized.
     void resize(const FakeTerminal& terminal) {
-        winsize size{};
-        size.ws_col = static_cast<unsigned short>(terminal.cols);
-        size.ws_row = static_cast<unsigned short>(terminal.rows);
-        if (terminal.pixels_in_window_size) {
-            size.ws_xpixel = static_cast<unsigned short>(terminal.cols * terminal.cell_width);
-            size.ws_ypixel = static_cast<unsigned short>(terminal.rows * terminal.cell_height);
-        }
+        winsize size = window_size(terminal);
         ioctl(m_master, TIOCSWINSZ, &size);
     }
 
