@@ -183,6 +183,21 @@ void skip_without(std::initializer_list<const char*> tools) {
         if (!testkit::have_tool(tool)) GTEST_SKIP() << tool << " is not installed";
 }
 
+// Waits for a screenshot of the terminal that `shows` finds the program's
+// picture in, then ends the program.
+void expect_shown(RealTerminal& terminal,
+                  bool (*shows)(const Rgb& shot, const std::vector<std::uint8_t>& snapshot, std::string& why)) {
+    std::string why;
+    EXPECT_TRUE(eventually(
+        [&] {
+            const auto shot = terminal.screenshot();
+            return shot && shows(*shot, terminal.snapshot(), why);
+        },
+        20s))
+        << why;
+    terminal.end_with_a_key();
+}
+
 TEST(RealTerminal, XtermTakesSixelAndShowsEveryPixel) {
     skip_without({"xterm", "xdotool", "import"});
     if (IsSkipped()) return;
@@ -193,15 +208,7 @@ TEST(RealTerminal, XtermTakesSixelAndShowsEveryPixel) {
                     "-xrm", "XTerm*allowSendEvents: true", "-e"},
                    "");
     if (HasFatalFailure()) return;
-    std::string why;
-    EXPECT_TRUE(eventually(
-        [&] {
-            const auto shot = terminal.screenshot();
-            return shot && shows_exactly(*shot, terminal.snapshot(), why);
-        },
-        20s))
-        << why;
-    terminal.end_with_a_key();
+    expect_shown(terminal, shows_exactly);
 }
 
 // Kitty scales the 640x480 picture over the cells it is placed on: the
@@ -262,15 +269,7 @@ TEST(RealTerminal, KittyShowsThePictureInKittyGraphics) {
                     {"KITTY_CACHE_DIRECTORY", terminal.dir().path()},
                     {"KITTY_CONFIG_DIRECTORY", terminal.dir().path()}});
     if (HasFatalFailure()) return;
-    std::string why;
-    EXPECT_TRUE(eventually(
-        [&] {
-            const auto shot = terminal.screenshot();
-            return shot && shows_scaled(*shot, terminal.snapshot(), why);
-        },
-        20s))
-        << why;
-    terminal.end_with_a_key();
+    expect_shown(terminal, shows_scaled);
 }
 
 }  // namespace
