@@ -92,22 +92,18 @@ struct Blocks {
     };
     Run fresh() const { return {}; }
 };
-struct Kitty {
+// The picture painters, which take the whole terminal.
+template <class Painter>
+struct Picture {
     struct Run {
-        vgalab::KittyPainter painter;
+        Painter painter;
         void first(const Surface& s) { painter.frame(s, terminal); }
         std::size_t next(const Surface& s) { return painter.frame(s, terminal).size(); }
     };
     Run fresh() const { return {}; }
 };
-struct Sixel {
-    struct Run {
-        vgalab::SixelPainter painter;
-        void first(const Surface& s) { painter.frame(s, terminal); }
-        std::size_t next(const Surface& s) { return painter.frame(s, terminal).size(); }
-    };
-    Run fresh() const { return {}; }
-};
+using Kitty = Picture<vgalab::KittyPainter>;
+using Sixel = Picture<vgalab::SixelPainter>;
 
 void mazedemo_blocks(benchmark::State& s) { play(s, "mazedemo", Blocks{}); }
 void mazedemo_kitty(benchmark::State& s) { play(s, "mazedemo", Kitty{}); }
